@@ -1,0 +1,304 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "platform/errors.h"
+#include "platform/machine.h"
+
+namespace {
+
+[[noreturn]] void failWithErrno(const std::string& what) {
+    const int saved = errno;
+    throw PlatformError(ErrorNumberOfErrno(saved), what + ": " + std::strerror(saved));
+}
+
+OpenFile& slot(int number) {
+    if (number < 1 || number > maxOpenFiles) {
+        throw PlatformError(error_number::badFileNumber, "bad file number");
+    }
+    return machine.files[number];
+}
+
+OpenFile& openSlot(int number) {
+    OpenFile& file = slot(number);
+    if (file.descriptor < 0) throw PlatformError(error_number::badFileNumber, "file not open");
+    return file;
+}
+
+bool exists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+void writeAll(OpenFile& file, const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(file.descriptor, data, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            failWithErrno("cannot write " + file.path);
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+}
+
+}  // namespace
+
+int ErrorNumberOfErrno(int errnoValue) {
+    switch (errnoValue) {
+        case ENOENT: return error_number::fileNotFound;
+        case ENOTDIR: return error_number::pathNotFound;
+        case EACCES:
+        case EPERM:
+        case EROFS: return error_number::permissionDenied;
+        case EISDIR:
+        case ETXTBSY:
+        case EBUSY: return error_number::pathFileAccessError;
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG: return error_number::diskFull;
+        case ENAMETOOLONG:
+        case EINVAL:
+        case EILSEQ: return error_number::badFileName;
+        case EMFILE:
+        case ENFILE: return error_number::tooManyFiles;
+        case ENOMEM: return error_number::outOfMemory;
+        case EBADF: return error_number::badFileNumber;
+        case ENXIO:
+        case ENODEV: return error_number::diskNotReady;
+        default: return error_number::deviceError;
+    }
+}
+
+std::string ResolveFileName(const std::string& name) {
+    if (name.empty() || exists(name)) return name;
+    const auto slash = name.find_last_of('/');
+    const std::string directory = slash == std::string::npos ? "." : name.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+    DIR* dir = ::opendir(directory.c_str());
+    if (dir == nullptr) return name;
+    std::vector<std::string> matches;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (::strcasecmp(entry->d_name, base.c_str()) == 0) matches.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    if (matches.size() != 1) return name;
+    return slash == std::string::npos ? matches.front() : directory + matches.front();
+}
+
+void FileOpen(int number, const std::string& name) {
+    OpenFile& file = slot(number);
+    if (file.descriptor >= 0) throw PlatformError(error_number::fileAlreadyOpen, "file already open");
+    if (name.empty() || name.find('\0') != std::string::npos) {
+        throw PlatformError(error_number::badFileName, "bad file name");
+    }
+    const std::string path = ResolveFileName(name);
+    int descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (descriptor < 0 && (errno == EACCES || errno == EROFS || errno == EPERM) && exists(path)) {
+        descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    }
+    if (descriptor < 0) failWithErrno("cannot open " + path);
+    struct stat info {};
+    if (::fstat(descriptor, &info) == 0 && S_ISDIR(info.st_mode)) {
+        ::close(descriptor);
+        throw PlatformError(error_number::pathFileAccessError, path + " is a directory");
+    }
+    file = {descriptor, path};
+}
+
+std::int32_t FileLength(int number) {
+    OpenFile& file = openSlot(number);
+    struct stat info {};
+    if (::fstat(file.descriptor, &info) != 0) failWithErrno("cannot read " + file.path);
+    if (info.st_size > INT32_MAX) throw PlatformError(error_number::overflow, file.path + " too long");
+    return static_cast<std::int32_t>(info.st_size);
+}
+
+std::int32_t FilePosition(int number) {
+    OpenFile& file = openSlot(number);
+    const off_t offset = ::lseek(file.descriptor, 0, SEEK_CUR);
+    if (offset < 0) failWithErrno("cannot read " + file.path);
+    return static_cast<std::int32_t>(offset + 1);
+}
+
+void FileSeek(int number, std::int32_t position) {
+    OpenFile& file = openSlot(number);
+    if (position < 1) throw PlatformError(error_number::badValue, "bad file position");
+    if (::lseek(file.descriptor, position - 1, SEEK_SET) < 0) failWithErrno("cannot seek " + file.path);
+}
+
+std::size_t FileReadBytes(int number, std::span<std::uint8_t> bytes) {
+    OpenFile& file = openSlot(number);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::read(file.descriptor, bytes.data() + done, bytes.size() - done);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            failWithErrno("cannot read " + file.path);
+        }
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(done), bytes.end(), 0);
+    return done;
+}
+
+std::uint8_t FileReadByte(int number) {
+    std::uint8_t value = 0;
+    FileReadBytes(number, {&value, 1});
+    return value;
+}
+
+std::int16_t FileReadWord(int number) {
+    std::uint8_t bytes[2] = {};
+    FileReadBytes(number, bytes);
+    return static_cast<std::int16_t>(bytes[0] | (bytes[1] << 8));
+}
+
+void FileWriteBytes(int number, std::span<const std::uint8_t> bytes) {
+    writeAll(openSlot(number), bytes.data(), bytes.size());
+}
+
+void FileWriteByte(int number, std::uint8_t value) { FileWriteBytes(number, {&value, 1}); }
+
+void FileWriteWord(int number, std::int16_t value) {
+    const auto bits = static_cast<std::uint16_t>(value);
+    const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(bits & 0xFF),
+                                   static_cast<std::uint8_t>(bits >> 8)};
+    FileWriteBytes(number, bytes);
+}
+
+void FileClose(int number) {
+    OpenFile& file = slot(number);
+    if (file.descriptor < 0) return;
+    const int result = ::close(file.descriptor);
+    const std::string path = file.path;
+    file = {};
+    if (result != 0 && errno != EINTR) failWithErrno("cannot close " + path);
+}
+
+void FileCloseAll() {
+    for (int number = 1; number <= maxOpenFiles; ++number) {
+        if (machine.files[number].descriptor >= 0) FileClose(number);
+    }
+}
+
+void FileDelete(const std::string& name) {
+    if (name.empty()) throw PlatformError(error_number::badFileName, "bad file name");
+    const std::string path = ResolveFileName(name);
+    if (::unlink(path.c_str()) != 0) failWithErrno("cannot delete " + path);
+}
+
+namespace {
+
+// Follows symbolic links to the file that a write should replace.
+std::string followLinks(std::string path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        char target[4096];
+        const ssize_t length = ::readlink(path.c_str(), target, sizeof target - 1);
+        if (length < 0) return path;  // not a link (or gone): the path itself
+        target[length] = '\0';
+        if (target[0] == '/') {
+            path = target;
+        } else {
+            const auto slash = path.find_last_of('/');
+            path = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + target;
+        }
+    }
+    errno = ELOOP;
+    failWithErrno("cannot follow " + path);
+}
+
+std::string directoryOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash + 1);
+}
+
+void syncDirectory(const std::string& directory) {
+    const int descriptor = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return;
+    ::fsync(descriptor);  // best effort: some file systems refuse to sync a directory
+    ::close(descriptor);
+}
+
+// The permission bits a replacement gets: those of the file it replaces, or the ones a newly
+// created file would get.
+mode_t modeFor(const std::string& target) {
+    struct stat info {};
+    if (::stat(target.c_str(), &info) == 0) return info.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+void renameOver(const std::string& source, const std::string& target) {
+    if (::rename(source.c_str(), target.c_str()) != 0) failWithErrno("cannot replace " + target);
+    syncDirectory(directoryOf(target));
+}
+
+}  // namespace
+
+void ReplaceFileContents(const std::string& name, std::span<const std::uint8_t> bytes) {
+    const std::string target = followLinks(ResolveFileName(name));
+    std::string temporary = directoryOf(target) + ".pixmint-XXXXXX";
+    const int descriptor = ::mkstemp(temporary.data());
+    if (descriptor < 0) failWithErrno("cannot write in " + directoryOf(target));
+    OpenFile file{descriptor, temporary};
+    try {
+        if (::fchmod(descriptor, modeFor(target)) != 0) failWithErrno("cannot write " + temporary);
+        writeAll(file, bytes.data(), bytes.size());
+        if (::fsync(descriptor) != 0) failWithErrno("cannot write " + temporary);
+        const int closed = ::close(descriptor);
+        file.descriptor = -1;
+        if (closed != 0) failWithErrno("cannot write " + temporary);
+        renameOver(temporary, target);
+    } catch (...) {
+        if (file.descriptor >= 0) ::close(file.descriptor);
+        ::unlink(temporary.c_str());
+        throw;
+    }
+}
+
+void MoveFileOver(const std::string& source, const std::string& target) {
+    const std::string from = ResolveFileName(source);
+    const std::string to = followLinks(ResolveFileName(target));
+    const int descriptor = ::open(from.c_str(), O_RDWR | O_CLOEXEC);
+    if (descriptor < 0) failWithErrno("cannot open " + from);
+    const bool synced = ::fchmod(descriptor, modeFor(to)) == 0 && ::fsync(descriptor) == 0;
+    const int saved = errno;
+    ::close(descriptor);
+    if (!synced) {
+        errno = saved;
+        failWithErrno("cannot write " + from);
+    }
+    renameOver(from, to);
+}
+
+std::vector<std::uint8_t> ReadWholeFile(const std::string& name) {
+    const std::string path = ResolveFileName(name);
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) failWithErrno("cannot open " + path);
+    OpenFile file{descriptor, path};
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t chunk[65536];
+    for (;;) {
+        const ssize_t got = ::read(descriptor, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            ::close(descriptor);
+            failWithErrno("cannot read " + path);
+        }
+        if (got == 0) break;
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+    ::close(descriptor);
+    return bytes;
+}

@@ -1,0 +1,26 @@
+#include "platform/font.h"
+
+#include "platform/machine.h"
+
+void SetFont(int width, int height, const std::uint8_t* glyphs) {
+    machine.font = {width, height, glyphs};
+}
+
+int FontWidth() { return machine.font.width; }
+int FontHeight() { return machine.font.height; }
+
+void DrawGlyph(int code, int x, int y, int colour) {
+    const FontSpec& font = machine.font;
+    if (font.glyphs == nullptr) return;
+    const std::uint8_t* rows = font.glyphs + (code & 0xFF) * font.height;
+    const auto ink = static_cast<std::uint8_t>(colour & 0xFF);
+    for (int r = 0; r < font.height; ++r) {
+        const std::uint8_t bits = rows[r];
+        if (bits == 0) continue;
+        std::uint8_t* pixel = machine.framebuffer.data() + (y + r) * screenWidth + x;
+        for (int k = 0; k < font.width; ++k) {
+            if (bits & (0x80 >> k)) pixel[k] = ink;
+        }
+    }
+    NoteScreenChange();
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+// The whole contract between the emulated machine and the outside world. The platform primitives
+// that read input or wait call the installed host first, so the machine's input state is current
+// and the screen the user sees keeps up with the framebuffer.
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // Takes in what happened outside since the last call (keys, pointer, buttons, window events)
+    // and shows what changed on the screen. Called by every primitive that reads input.
+    virtual void pump() = 0;
+
+    // Returns at the next tick of the 70 Hz vertical retrace clock.
+    virtual void waitRetrace() = 0;
+
+    // Sounds a square wave of the given frequency and length; does not wait for it to end.
+    virtual void tone(double hertz, double seconds) = 0;
+
+    // The console's short warning beep.
+    virtual void beep() = 0;
+
+    // Moves the user's pointer to the screen pixel (x, y), where the program put the emulated one.
+    virtual void warpPointer(int x, int y) = 0;
+};
+
+// The host every primitive talks to. A host must be installed before any primitive that reads
+// input runs; installing another replaces it.
+void InstallHost(Host& host);
+Host& CurrentHost();

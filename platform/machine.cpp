@@ -1,0 +1,43 @@
+#include "platform/machine.h"
+
+#include <unistd.h>
+
+#include "platform/errors.h"
+#include "platform/host.h"
+
+Machine machine;
+
+namespace {
+Host* installedHost = nullptr;
+}
+
+bool KeyBuffer::push(BufferedKey key) {
+    if (count_ == keyBufferSize) return false;
+    keys_[(head_ + count_) % keyBufferSize] = key;
+    ++count_;
+    return true;
+}
+
+BufferedKey KeyBuffer::pop() {
+    const BufferedKey key = keys_[head_];
+    head_ = (head_ + 1) % keyBufferSize;
+    --count_;
+    return key;
+}
+
+void ResetMachine() {
+    for (OpenFile& file : machine.files) {
+        if (file.descriptor >= 0) ::close(file.descriptor);
+    }
+    machine = Machine{};
+    machine.textScreen.fill(' ');
+}
+
+void InstallHost(Host& host) { installedHost = &host; }
+
+Host& CurrentHost() {
+    if (installedHost == nullptr) throw PlatformError(error_number::badValue, "no host installed");
+    return *installedHost;
+}
+
+void EndProgram(int code) { throw ProgramExit{code}; }

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The screen as the user sees it, as 8-bit RGB pixels: the graphics screen through the colour
+// registers (320 × 200), or the text screen in light grey on black (640 × 200, 8 × 8 cells).
+struct RgbImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;  // width × height × 3 bytes, rows from the top
+};
+
+RgbImage RenderScreen();
+
+// A 6-bit colour component as 8 bits: v × 255 / 63, rounded.
+inline std::uint8_t ScaleComponent(std::uint8_t sixBits) {
+    return static_cast<std::uint8_t>((sixBits * 255 + 31) / 63);
+}
+
+// PNG files of RGB images (libpng). Both raise a PlatformError on failure.
+void WritePng(const std::string& path, const RgbImage& image);
+RgbImage ReadPng(const std::string& path);

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/host.h"
+
+// Thrown by the scripted host when its steps are used up, to end a run that would otherwise
+// poll for ever.
+struct ScriptFinished {};
+
+// A host without window, clock or sleep, for tests. A test lists input steps; each step is
+// applied once the program has polled a set number of times since the step before it (a poll is
+// any primitive that reads input or waits, a retrace wait included). When the last step has been
+// applied and as many polls again have passed, the host throws ScriptFinished.
+//
+//     ScriptedHost host;
+//     host.moveTo(10, 10).press().moveTo(30, 10).release();
+//     host.run([] { runEditor(); });
+class ScriptedHost : public Host {
+public:
+    // pollsPerStep: the polls between two steps unless a step says otherwise.
+    explicit ScriptedHost(int pollsPerStep = 12);
+    ~ScriptedHost() override;
+
+    ScriptedHost& moveTo(int x, int y);
+    ScriptedHost& press(int buttons = 1);    // the buttons go down, others stay as they are
+    ScriptedHost& release(int buttons = 7);  // the buttons come up
+    ScriptedHost& click(int x, int y, int buttons = 1);  // move, press, release
+
+    // A key goes down: its make code becomes the last scan code and, if it types anything, the
+    // key enters the buffer (character 0 for keys without one).
+    ScriptedHost& keyDown(std::uint8_t scanCode, std::uint8_t character);
+    ScriptedHost& keyUp(std::uint8_t scanCode);  // the release code, make + 128
+    // keyDown and keyUp of a key, with the given polls between them.
+    ScriptedHost& tapKey(std::uint8_t scanCode, std::uint8_t character, int heldPolls = 1);
+    // A tap for every character: printable characters with their US-keyboard scan codes, '\r'
+    // as Enter, 27 as Esc, 8 as Backspace.
+    ScriptedHost& type(std::string_view text);
+    ScriptedHost& enter();
+    ScriptedHost& escape();
+    ScriptedHost& arrow(std::uint8_t scanCode);  // a tap of a cursor key (scan_code::up, ...)
+    ScriptedHost& shift(bool held);              // the left Shift key down or up
+
+    // Nothing happens for that many polls.
+    ScriptedHost& wait(int polls);
+    // Runs an action at this point of the script (to look at the machine mid-run, say).
+    ScriptedHost& then(std::function<void()> action);
+    // The next step comes after this many polls instead of the default.
+    ScriptedHost& after(int polls);
+    // The run starts without a mouse driver.
+    ScriptedHost& noMouse();
+
+    // Installs this host, runs the program until it ends or the steps run out, and gives the
+    // exit code when the program ended.
+    std::optional<int> run(const std::function<void()>& program);
+
+    // Writes the screen as the user would see it to a PNG file.
+    void screenshot(const std::string& path) const;
+
+    long polls() const { return polls_; }
+    long ticks() const { return ticks_; }
+    struct Sound {
+        double hertz;
+        double seconds;
+    };
+    const std::vector<Sound>& tones() const { return tones_; }
+    int beeps() const { return beeps_; }
+    const std::vector<std::pair<int, int>>& warps() const { return warps_; }
+    bool finished() const { return next_ >= steps_.size(); }
+
+    void pump() override;
+    void waitRetrace() override;
+    void tone(double hertz, double seconds) override;
+    void beep() override;
+    void warpPointer(int x, int y) override;
+
+private:
+    struct Step {
+        int delay;
+        std::function<void()> apply;
+    };
+    ScriptedHost& add(std::function<void()> apply);
+
+    int pollsPerStep_;
+    bool mouseInstalled_ = true;
+    std::optional<int> nextDelay_;
+    std::vector<Step> steps_;
+    std::size_t next_ = 0;
+    long sinceLastStep_ = 0;
+    long polls_ = 0;
+    long ticks_ = 0;
+    std::vector<Sound> tones_;
+    int beeps_ = 0;
+    std::vector<std::pair<int, int>> warps_;
+};

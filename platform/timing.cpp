@@ -1,0 +1,5 @@
+#include "platform/timing.h"
+
+#include "platform/host.h"
+
+void WaitVerticalRetrace() { CurrentHost().waitRetrace(); }
