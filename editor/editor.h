@@ -35,7 +35,7 @@ private:
     std::array<SpriteImage, spriteSlots> slots_{};
 };
 
-enum ToolKind { pencil = 1, lineTool = 2, emptyBox = 3, filledBox = 4, selectArea = 5 };
+enum ToolKind { pencilTool = 1, lineTool = 2, emptyBoxTool = 3, filledBoxTool = 4, selectAreaTool = 5 };
 
 // A rectangle of cells and the sprite it was made in; sprite 0 means no selection.
 struct Selection {
@@ -57,7 +57,7 @@ struct EditorState {
     std::string spriteFileName;
     std::string paletteFileName;
     bool fileLoaded = false;
-    int currentTool = pencil;
+    int currentTool = pencilTool;
     Selection selection;
     // The options, each 0 or 1; showGrid is also the gap in pixels a cell leaves for the lines.
     int showGrid = 0;

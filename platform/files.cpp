@@ -302,3 +302,5 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& name) {
     ::close(descriptor);
     return bytes;
 }
+
+bool FileExists(const std::string& name) { return !name.empty() && exists(ResolveFileName(name)); }

@@ -55,3 +55,6 @@ void MoveFileOver(const std::string& source, const std::string& target);
 
 // The whole content of a file, read outside the numbered files.
 std::vector<std::uint8_t> ReadWholeFile(const std::string& name);
+
+// Whether a file (or anything else) of that name, after the case rule, exists.
+bool FileExists(const std::string& name);

@@ -1,0 +1,13 @@
+#include "editing/size_dialogs.h"
+
+#include "editor/modal.h"
+
+// Not built yet: the command only sounds the error tone, so it is never mistaken for done.
+void setSpriteSize() {
+    errorTone();
+}
+
+void stretchSprite() {
+    errorTone();
+}
+

@@ -1,0 +1,88 @@
+#include "editor/command_keys.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "editing/sprite_information.h"
+#include "editing/test_view.h"
+#include "editor/editor.h"
+#include "editor/grid.h"
+#include "editor/menu_bar.h"
+#include "editor/screen_layout.h"
+#include "editor/sprite_store.h"
+#include "editor/startup.h"
+#include "files/palette_files.h"
+#include "files/sprite_load.h"
+#include "platform/console.h"
+#include "platform/mouse.h"
+
+namespace {
+
+void stepSpriteByKey(int number) {
+    if (!editor.fileLoaded) return;
+    MouseHide();
+    eraseGridArea();
+    drawSpriteNumber(7);
+    selectSprite(number);
+    redrawScreen();
+    drawSpriteNumber(0);
+    editor.cursorColumn = editor.cursorRow = 0;
+    MouseShow();
+}
+
+void changeColourIntoAnother() {
+    MouseHide();
+    ClearDisplay();
+    PrintText("Change a color into another", true);
+    PrintText("", true);
+    const int from = InputNumber("Color number to change:", false);
+    const int to = InputNumber("Change it into color:", false);
+    replaceColour(from, to);
+    MouseShow();
+    redrawScreen();
+}
+
+}  // namespace
+
+int previousSpriteNumber() {
+    return editor.currentSprite == 1 ? std::max(editor.spriteCount, 1) : editor.currentSprite - 1;
+}
+
+int nextSpriteNumber() {
+    return editor.currentSprite < editor.spriteCount ? editor.currentSprite + 1 : 1;
+}
+
+void runCommandKey(const std::string& key) {
+    if (key.size() != 1) return;
+    switch (std::tolower(static_cast<unsigned char>(key[0]))) {
+        case 'c':
+            fillSprite(editor.currentColour);
+            drawGrid();
+            break;
+        case 't': testSprite(); break;
+        case 'i':
+            MouseHide();
+            drawSidePanelPressed(SidePanel::info);
+            MouseShow();
+            showSpriteInformation();
+            redrawScreen();
+            break;
+        case 'l':
+            loadSprites();
+            editor.cursorColumn = editor.cursorRow = 0;
+            break;
+        case 's': saveSpritesCommand(); break;
+        case '<':
+        case ',': stepSpriteByKey(previousSpriteNumber()); break;
+        case '>':
+        case '.': stepSpriteByKey(nextSpriteNumber()); break;
+        case 'n': newSprites(); break;
+        case 'q': exitEditor();
+        case 'x': changeColourIntoAnother(); break;
+        case 'p':
+            loadPalette("");
+            redrawScreen();
+            break;
+        default: break;
+    }
+}

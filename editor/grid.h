@@ -1,0 +1,26 @@
+#pragma once
+
+// The editing grid: the current sprite enlarged at the top left of the screen, cellWidth ×
+// cellHeight screen pixels per sprite pixel, with colour-8 grid lines between the cells when
+// showGrid is set.
+
+struct CellRect {
+    int x, y, width, height;
+};
+
+// The screen rectangle a cell is painted in: the whole cell, or without its top row and left
+// column when the grid lines take them.
+CellRect cellRect(int column, int row);
+
+void drawGridLines();
+void drawGrid();
+
+// Fills the grid's screen area, lines included, with colour 0. The caller hides the pointer.
+void eraseGridArea();
+
+// Moves the white cursor frame from (cursorColumn, cursorRow) to (column, row). The caller
+// hides the pointer and stores the new cell afterwards.
+void frameCursorCell(int column, int row);
+
+// Clears the screen and draws the layout and the grid.
+void redrawScreen();

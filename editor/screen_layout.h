@@ -1,0 +1,34 @@
+#pragma once
+
+// The fixed editing screen: the grid at the top left, the tool box (x 258 to 277), the palette
+// strip with the current colour and the PALET and INFO buttons (x 278 to 319), and the menu bar
+// (y 190 to 199). The small operations update one part of it; their callers hide the pointer.
+
+enum class SidePanel { palet, info };
+enum class NavButton { previous, next };
+
+// Everything but the grid; hides the pointer itself.
+void drawScreenLayout();
+
+// The white plus in the middle of swatch c, and its removal.
+void markSwatch(int c);
+void unmarkSwatch(int c);
+
+// Makes c the current colour and shows it in the strip and the current colour panel.
+void pickColour(int c);
+
+void drawToolButton(int row, bool pressed);
+void drawSidePanelPressed(SidePanel panel);
+void drawNavButton(NavButton button, bool pressed);
+
+// The current sprite's number in its box; colour 7 erases it.
+void drawSpriteNumber(int colour);
+
+// The cell's column and row in the menu bar; colour 7 erases them.
+void drawLocation(int column, int row, int colour);
+
+// The top-left corner of colour c's 5 × 4 swatch in the palette strip.
+struct SwatchPlace {
+    int x, y;
+};
+inline SwatchPlace swatchPlace(int c) { return {279 + 5 * (c / 32), 1 + 4 * (c % 32)}; }

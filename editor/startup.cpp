@@ -1,0 +1,73 @@
+#include "editor/startup.h"
+
+#include <new>
+
+#include "editor/editor.h"
+#include "editor/event_pass.h"
+#include "editor/grid.h"
+#include "files/memory_image.h"
+#include "files/options.h"
+#include "files/palette_files.h"
+#include "platform/console.h"
+#include "platform/errors.h"
+#include "platform/font.h"
+#include "platform/graphics.h"
+#include "platform/mouse.h"
+
+namespace {
+
+[[noreturn]] void dataFilesMissing() {
+    SetDisplayMode(DisplayMode::text);
+    PrintText("Error : can't find all data files !", true);
+    EndProgram(0);
+}
+
+std::span<std::uint8_t> iconTableBytes() {
+    return {reinterpret_cast<std::uint8_t*>(iconTable.data()), sizeof iconTable};
+}
+
+}  // namespace
+
+void loadDataFiles() {
+    try {
+        loadMemoryImage("scr13_3.bsv", glyphStore);
+        SetFont(6, 6, fontGlyphs());
+        loadMemoryImage("icons.bsv", iconTableBytes());
+        readOptions();
+        editor.paletteFileName = "MAIN.PAL";
+        loadPalette(editor.paletteFileName);
+    } catch (const PlatformError&) {
+        dataFilesMissing();
+    }
+}
+
+void startEditor() {
+    try {
+        resetEditorMemory();
+        SetDisplayMode(DisplayMode::graphics);
+        loadDataFiles();
+        redrawScreen();
+        MouseReset();
+        MouseShow();
+        for (;;) eventPass();
+    } catch (const PlatformError& error) {
+        fatalError(error.number());
+    } catch (const std::bad_alloc&) {
+        fatalError(error_number::outOfMemory);
+    }
+}
+
+void exitEditor() {
+    SetDisplayMode(DisplayMode::text);
+    EndProgram(0);
+}
+
+void fatalError(int n) {
+    ClearDisplay();
+    SetDisplayMode(DisplayMode::text);
+    PrintText("Error ", false);
+    PrintNumber(n);
+    PrintText(" occurred : ", true);
+    if (n == error_number::outOfMemory) PrintText("out of memory", true);
+    EndProgram(0);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+// The options file "PIXMINT.CFG": showGrid, showSolids and showMouseLocation as three 16-bit
+// little-endian words from offset 0.
+
+struct OptionWords {
+    int showGrid = 0;
+    int showSolids = 0;
+    int showMouseLocation = 0;
+};
+
+// A word beyond the end of the bytes reads as 0 (a high byte beyond it as 0 too); a word that is
+// not 0 counts as 1.
+OptionWords parseOptions(std::span<const std::uint8_t> bytes);
+
+// Reads the options into the editor state. A missing file is created empty and leaves all three
+// options 0; so does a missing file that cannot be created (a read-only directory).
+void readOptions();
+
+// Writes the three options over the first six bytes of the file, keeping any later bytes; the
+// file is replaced whole, so a failure leaves it as it was. Raises a platform error on failure.
+void saveOptions();

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+// Palette files and the colour registers, which are the program's only copy of the palette.
+
+// Loads a palette file into the colour registers. With an empty name it first asks for one over
+// the graphics screen (the palette files listed, upper case, ".PAL" added) and redraws the
+// screen; with a name it loads that file as named, leaving the pointer hidden for the caller to
+// show. A missing file is reported ("This file does not exist."), waits for a key (which stays
+// in the buffer) and changes nothing. A loaded file's name becomes paletteFileName.
+void loadPalette(const std::string& name);
+
+// The SAVE PALETTE dialogue: asks for a name, asks before overwriting, writes the 256 registers
+// and makes the name paletteFileName; ends with the screen redrawn and the pointer shown.
+void savePalette();

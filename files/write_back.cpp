@@ -1,0 +1,9 @@
+#include "files/write_back.h"
+
+#include "editor/modal.h"
+
+// Not built yet: the command only sounds the error tone, so it is never mistaken for done.
+void writeBackChanges() {
+    errorTone();
+}
+
