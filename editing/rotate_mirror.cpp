@@ -15,4 +15,3 @@ void mirrorColumns() {
 void mirrorRows() {
     errorTone();
 }
-

@@ -8,4 +8,3 @@ void scrollPixels(int dx, int dy) {
     (void)dy;
     errorTone();
 }
-

@@ -8,4 +8,3 @@ void dragShape(int startColumn, int startRow) {
     (void)startRow;
     errorTone();
 }
-

@@ -10,4 +10,3 @@ void setSpriteSize() {
 void stretchSprite() {
     errorTone();
 }
-

@@ -6,4 +6,3 @@
 void testSprite() {
     errorTone();
 }
-

@@ -19,7 +19,8 @@
 namespace {
 
 void stepSpriteByKey(int number) {
-    if (!editor.fileLoaded) return;
+    if (!editor.fileLoaded)
+        return;
     MouseHide();
     eraseGridArea();
     drawSpriteNumber(7);
@@ -53,13 +54,16 @@ int nextSpriteNumber() {
 }
 
 void runCommandKey(const std::string& key) {
-    if (key.size() != 1) return;
+    if (key.size() != 1)
+        return;
     switch (std::tolower(static_cast<unsigned char>(key[0]))) {
         case 'c':
             fillSprite(editor.currentColour);
             drawGrid();
             break;
-        case 't': testSprite(); break;
+        case 't':
+            testSprite();
+            break;
         case 'i':
             MouseHide();
             drawSidePanelPressed(SidePanel::info);
@@ -71,18 +75,30 @@ void runCommandKey(const std::string& key) {
             loadSprites();
             editor.cursorColumn = editor.cursorRow = 0;
             break;
-        case 's': saveSpritesCommand(); break;
+        case 's':
+            saveSpritesCommand();
+            break;
         case '<':
-        case ',': stepSpriteByKey(previousSpriteNumber()); break;
+        case ',':
+            stepSpriteByKey(previousSpriteNumber());
+            break;
         case '>':
-        case '.': stepSpriteByKey(nextSpriteNumber()); break;
-        case 'n': newSprites(); break;
-        case 'q': exitEditor();
-        case 'x': changeColourIntoAnother(); break;
+        case '.':
+            stepSpriteByKey(nextSpriteNumber());
+            break;
+        case 'n':
+            newSprites();
+            break;
+        case 'q':
+            exitEditor();
+        case 'x':
+            changeColourIntoAnother();
+            break;
         case 'p':
             loadPalette("");
             redrawScreen();
             break;
-        default: break;
+        default:
+            break;
     }
 }

@@ -26,16 +26,22 @@ static_assert(sizeof(IconImage) == 66 * 2);
 
 // Slots numbered 1 to 20.
 class SpriteTable {
-public:
+  public:
     SpriteImage& operator[](int number) { return slots_[number - 1]; }
     const SpriteImage& operator[](int number) const { return slots_[number - 1]; }
     void clear() { slots_.fill(SpriteImage{}); }
 
-private:
+  private:
     std::array<SpriteImage, spriteSlots> slots_{};
 };
 
-enum ToolKind { pencilTool = 1, lineTool = 2, emptyBoxTool = 3, filledBoxTool = 4, selectAreaTool = 5 };
+enum ToolKind {
+    pencilTool = 1,
+    lineTool = 2,
+    emptyBoxTool = 3,
+    filledBoxTool = 4,
+    selectAreaTool = 5
+};
 
 // A rectangle of cells and the sprite it was made in; sprite 0 means no selection.
 struct Selection {
@@ -47,7 +53,7 @@ struct Selection {
 };
 
 struct EditorState {
-    int cellWidth = 6;  // screen pixels per sprite pixel across
+    int cellWidth = 6;   // screen pixels per sprite pixel across
     int cellHeight = 6;  // and down; equal to cellWidth after every selectSprite
     int spriteWidth = 12;
     int spriteHeight = 12;
@@ -73,11 +79,15 @@ extern SpriteImage clipboard;
 extern std::array<IconImage, iconCount> iconTable;  // icon r of the tool box is iconTable[r - 1]
 // The 6 × 6 font as loaded from its data file: two unused bytes, then the glyph table.
 extern std::array<std::uint8_t, 3002> glyphStore;
-inline const std::uint8_t* fontGlyphs() { return glyphStore.data() + 2; }
+inline const std::uint8_t* fontGlyphs() {
+    return glyphStore.data() + 2;
+}
 
 // Fills the sprite table, the clipboard, the icon table and the glyph store with zeros and sets
 // the editor state to its initial values: sprite 1 of 12 × 12 at cell size 6, PENCIL, colour 1.
 void resetEditorMemory();
 
 // The sprite on the editing grid.
-inline SpriteImage& currentSpriteImage() { return spriteTable[editor.currentSprite]; }
+inline SpriteImage& currentSpriteImage() {
+    return spriteTable[editor.currentSprite];
+}

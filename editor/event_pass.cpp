@@ -33,32 +33,49 @@ struct Step {
 // The direction of an arrow key's press code, or none.
 std::optional<Step> arrowPress(std::uint8_t scanCode) {
     switch (scanCode) {
-        case scan_code::down: return Step{0, 1};
-        case scan_code::up: return Step{0, -1};
-        case scan_code::left: return Step{-1, 0};
-        case scan_code::right: return Step{1, 0};
-        default: return std::nullopt;
+        case scan_code::down:
+            return Step{0, 1};
+        case scan_code::up:
+            return Step{0, -1};
+        case scan_code::left:
+            return Step{-1, 0};
+        case scan_code::right:
+            return Step{1, 0};
+        default:
+            return std::nullopt;
     }
 }
 
 void waitRetraces(int count) {
-    for (int i = 0; i < count; ++i) WaitVerticalRetrace();
+    for (int i = 0; i < count; ++i)
+        WaitVerticalRetrace();
 }
 
 bool inSpriteArea(int x, int y) {
     return x < editor.spriteWidth * editor.cellWidth && y < editor.spriteHeight * editor.cellHeight;
 }
 
-bool inToolBox(int x, int y) { return x >= 258 && x <= 277 && y <= 189; }
-bool inPaletteStrip(int x, int y) { return x >= 279 && x <= 318 && y >= 1 && y <= 128; }
-int paletteColourAt(int x, int y) { return ((x - 279) / 5) * 32 + (y - 1) / 4; }
-bool inPaletButton(int x, int y) { return x >= 279 && x <= 318 && y >= 155 && y <= 166; }
-bool inInfoButton(int x, int y) { return x >= 279 && x <= 318 && y >= 169 && y <= 180; }
+bool inToolBox(int x, int y) {
+    return x >= 258 && x <= 277 && y <= 189;
+}
+bool inPaletteStrip(int x, int y) {
+    return x >= 279 && x <= 318 && y >= 1 && y <= 128;
+}
+int paletteColourAt(int x, int y) {
+    return ((x - 279) / 5) * 32 + (y - 1) / 4;
+}
+bool inPaletButton(int x, int y) {
+    return x >= 279 && x <= 318 && y >= 155 && y <= 166;
+}
+bool inInfoButton(int x, int y) {
+    return x >= 279 && x <= 318 && y >= 169 && y <= 180;
+}
 
 // The arrow keys step the pointer one cell inside the sprite area, 7 retraces apart.
 void stepPointerByKey(int& x, int& y) {
     const auto step = arrowPress(ReadScanCode());
-    if (!step) return;
+    if (!step)
+        return;
     const int cw = editor.cellWidth, ch = editor.cellHeight;
     bool moved = false;
     if (step->dy > 0 && y + ch < editor.spriteHeight * ch) {
@@ -74,19 +91,27 @@ void stepPointerByKey(int& x, int& y) {
         x += cw;
         moved = true;
     }
-    if (!moved) return;
+    if (!moved)
+        return;
     waitRetraces(7);
     MouseSetPosition(x, y);
 }
 
 void applyTool(int column, int row) {
     switch (editor.currentTool) {
-        case pencilTool: setSpritePixel(column, row, editor.currentColour, true); break;
+        case pencilTool:
+            setSpritePixel(column, row, editor.currentColour, true);
+            break;
         case lineTool:
         case emptyBoxTool:
-        case filledBoxTool: dragShape(column, row); break;
-        case selectAreaTool: selectArea(); break;
-        default: break;
+        case filledBoxTool:
+            dragShape(column, row);
+            break;
+        case selectAreaTool:
+            selectArea();
+            break;
+        default:
+            break;
     }
 }
 
@@ -112,10 +137,12 @@ void spriteAreaStep(int x, int y, int buttons, const std::string& key) {
 }
 
 void chooseTool(int row) {
-    if (row == editor.currentTool) return;
+    if (row == editor.currentTool)
+        return;
     MouseHide();
     drawToolButton(editor.currentTool, false);
-    if (editor.currentTool == selectAreaTool) clearSelection();
+    if (editor.currentTool == selectAreaTool)
+        clearSelection();
     editor.currentTool = row;
     drawToolButton(row, true);
     MouseShow();
@@ -132,20 +159,38 @@ void runToolCommand(int row) {
         waitForRelease();
     }
     switch (row) {
-        case 6: rotateSprite(+1); break;
-        case 7: rotateSprite(-1); break;
-        case 8: scrollPixels(0, -1); break;
-        case 9: scrollPixels(1, 0); break;
-        case 10: scrollPixels(-1, 0); break;
-        case 11: scrollPixels(0, 1); break;
-        case 12: mirrorColumns(); break;
-        case 13: mirrorRows(); break;
-        default: break;
+        case 6:
+            rotateSprite(+1);
+            break;
+        case 7:
+            rotateSprite(-1);
+            break;
+        case 8:
+            scrollPixels(0, -1);
+            break;
+        case 9:
+            scrollPixels(1, 0);
+            break;
+        case 10:
+            scrollPixels(-1, 0);
+            break;
+        case 11:
+            scrollPixels(0, 1);
+            break;
+        case 12:
+            mirrorColumns();
+            break;
+        case 13:
+            mirrorRows();
+            break;
+        default:
+            break;
     }
     drawToolButton(row, false);
     MouseShow();
     drawGrid();
-    if (row >= 9 && row <= 11) waitRetraces(10);
+    if (row >= 9 && row <= 11)
+        waitRetraces(10);
 }
 
 void leftPressOutsideGrid(int x, int y) {
@@ -196,22 +241,27 @@ void navigateByButton(NavButton button) {
 
 void eventPass() {
     std::string key = PollKey();
-    if (key.empty()) key.push_back(1);  // matches no command, and key[0] is always there
+    if (key.empty())
+        key.push_back(1);  // matches no command, and key[0] is always there
     const MouseReading mouse = MouseState();
     const int x = mouse.x, y = mouse.y, buttons = mouse.buttons;
 
     if (const auto step = arrowPress(ReadScanCode()); step && (ShiftState() & 3) != 0) {
         scrollPixels(step->dx, step->dy);
     }
-    if (inSpriteArea(x, y)) spriteAreaStep(x, y, buttons, key);
-    if (buttons == leftButton) leftPressOutsideGrid(x, y);
+    if (inSpriteArea(x, y))
+        spriteAreaStep(x, y, buttons, key);
+    if (buttons == leftButton)
+        leftPressOutsideGrid(x, y);
     if (buttons == rightButton && inPaletteStrip(x, y)) {
         editPaletteColor(paletteColourAt(x, y));
         redrawScreen();
     }
     if (editor.fileLoaded && buttons == leftButton && y >= 190) {
-        if (x >= 276 && x <= 288) navigateByButton(NavButton::previous);
-        if (x >= 308 && x <= 319) navigateByButton(NavButton::next);
+        if (x >= 276 && x <= 288)
+            navigateByButton(NavButton::previous);
+        if (x >= 308 && x <= 319)
+            navigateByButton(NavButton::next);
     }
     runMenuBar(x, y, buttons, key);
     runCommandKey(key);

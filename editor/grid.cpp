@@ -13,7 +13,9 @@ constexpr int borderColour = 7;
 constexpr int outlineColour = 15;
 constexpr std::uint16_t dottedLine = 0xAAAA;
 
-bool spriteHasPixels() { return editor.spriteWidth > 0 && editor.spriteHeight > 0; }
+bool spriteHasPixels() {
+    return editor.spriteWidth > 0 && editor.spriteHeight > 0;
+}
 
 }  // namespace
 
@@ -24,7 +26,8 @@ CellRect cellRect(int column, int row) {
 }
 
 void drawGridLines() {
-    if (!spriteHasPixels()) return;
+    if (!spriteHasPixels())
+        return;
     const int right = editor.spriteWidth * editor.cellWidth;
     const int bottom = editor.spriteHeight * editor.cellHeight;
     MouseHide();
@@ -38,7 +41,8 @@ void drawGridLines() {
 }
 
 void drawGrid() {
-    if (!spriteHasPixels()) return;
+    if (!spriteHasPixels())
+        return;
     MouseHide();
     if (editor.showGrid == 1) {
         drawGridLines();

@@ -26,7 +26,9 @@ constexpr int menuBarTop = 191;
 void fileMenu() {
     DrawButton(0, 190, "FILE", pressed);
     switch (PullDownMenu(10, 153, "NEW`LOAD`SAVE`EXIT")) {
-        case 1: newSprites(); break;
+        case 1:
+            newSprites();
+            break;
         case 2:
             loadSprites();
             editor.cursorColumn = editor.cursorRow = 0;
@@ -36,16 +38,24 @@ void fileMenu() {
             saveSpritesCommand();
             redrawScreen();
             break;
-        case 4: exitEditor();
-        default: redrawScreen(); break;
+        case 4:
+            exitEditor();
+        default:
+            redrawScreen();
+            break;
     }
 }
 
 void rotateMenu() {
     switch (PullDownMenu(135, 137, "ROTATE LEFT`ROTATE RIGHT ")) {
-        case 1: rotateSprite(-1); break;
-        case 2: rotateSprite(+1); break;
-        default: break;
+        case 1:
+            rotateSprite(-1);
+            break;
+        case 2:
+            rotateSprite(+1);
+            break;
+        default:
+            break;
     }
     redrawScreen();
 }
@@ -59,7 +69,9 @@ void drawMenu() {
             fillSprite(editor.currentColour);
             redrawScreen();
             break;
-        case 2: rotateMenu(); break;
+        case 2:
+            rotateMenu();
+            break;
         case 3:
             redrawScreen();
             setSpriteSize();
@@ -78,15 +90,20 @@ void drawMenu() {
             loadPalette("");
             redrawScreen();
             break;
-        case 7: savePalette(); break;
-        default: redrawScreen(); break;
+        case 7:
+            savePalette();
+            break;
+        default:
+            redrawScreen();
+            break;
     }
 }
 
 void toolsMenu() {
     DrawButton(62, 190, "TOOLS", pressed);
     const int choice = PullDownMenu(71, 145, "PENCIL`LINE`EMPTY BOX`FILLED BOX`SELECT AREA");
-    if (choice != 0) editor.currentTool = choice;
+    if (choice != 0)
+        editor.currentTool = choice;
     redrawScreen();
 }
 
@@ -98,11 +115,20 @@ void editMenu() {
     }
     DrawButton(99, 190, "EDIT", pressed);
     switch (PullDownMenu(109, 153, "PASTE`COPY`DELETE`CLEAR CLIPBOARD")) {
-        case 1: pasteClipboard(); break;
-        case 2: copySelection(); break;
-        case 3: deleteSelection(); break;
-        case 4: clearClipboard(); break;
-        default: break;
+        case 1:
+            pasteClipboard();
+            break;
+        case 2:
+            copySelection();
+            break;
+        case 3:
+            deleteSelection();
+            break;
+        case 4:
+            clearClipboard();
+            break;
+        default:
+            break;
     }
     redrawScreen();
 }
@@ -118,11 +144,20 @@ void optionsMenu() {
     DrawButton(130, 190, "OPTIONS", pressed);
     waitForRelease();
     switch (PullDownMenu(140, 153, optionsEntries())) {
-        case 1: editor.showGrid ^= 1; break;
-        case 2: editor.showSolids ^= 1; break;
-        case 3: editor.showMouseLocation ^= 1; break;
-        case 4: saveOptions(); break;
-        default: break;
+        case 1:
+            editor.showGrid ^= 1;
+            break;
+        case 2:
+            editor.showSolids ^= 1;
+            break;
+        case 3:
+            editor.showMouseLocation ^= 1;
+            break;
+        case 4:
+            saveOptions();
+            break;
+        default:
+            break;
     }
     redrawScreen();
 }
@@ -130,8 +165,10 @@ void optionsMenu() {
 }  // namespace
 
 void runMenuBar(int x, int y, int buttons, const std::string& key) {
-    if (buttons == 1 && x <= 30 && y >= menuBarTop) fileMenu();
-    if ((buttons != 1 && key != " ") || y < menuBarTop) return;
+    if (buttons == 1 && x <= 30 && y >= menuBarTop)
+        fileMenu();
+    if ((buttons != 1 && key != " ") || y < menuBarTop)
+        return;
     if (x >= 31 && x <= 60) {
         drawMenu();
     } else if (x >= 62 && x <= 97) {

@@ -8,4 +8,6 @@ void waitForRelease() {
     }
 }
 
-void errorTone() { Tone(750, 0.2f); }
+void errorTone() {
+    Tone(750, 0.2f);
+}

@@ -24,7 +24,9 @@ struct MenuButton {
 constexpr MenuButton menuButtons[] = {
     {0, "FILE"}, {31, "DRAW"}, {62, "TOOLS"}, {99, "EDIT"}, {130, "OPTIONS"}};
 
-int digitCount(int value) { return static_cast<int>(std::to_string(value).size()); }
+int digitCount(int value) {
+    return static_cast<int>(std::to_string(value).size());
+}
 
 }  // namespace
 
@@ -32,7 +34,8 @@ void drawScreenLayout() {
     MouseHide();
     SetFont(6, 6, fontGlyphs());
     DrawLine(278, 0, 319, 129, faceColour, LineKind::boxOutline);
-    for (int c = 0; c < 256; ++c) unmarkSwatch(c);
+    for (int c = 0; c < 256; ++c)
+        unmarkSwatch(c);
     markSwatch(editor.currentColour);
 
     DrawFrame(278, 130, 41, 23, raised);
@@ -46,11 +49,14 @@ void drawScreenLayout() {
     DrawText("INFO", 287, 172, textColour);
 
     DrawFrame(0, menuBarY, 319, 9, raised);
-    for (const MenuButton& button : menuButtons) DrawButton(button.x, menuBarY, button.title, raised);
+    for (const MenuButton& button : menuButtons)
+        DrawButton(button.x, menuBarY, button.title, raised);
 
-    for (int row = 1; row <= iconCount; ++row) drawToolButton(row, row == editor.currentTool);
+    for (int row = 1; row <= iconCount; ++row)
+        drawToolButton(row, row == editor.currentTool);
 
-    if (editor.showMouseLocation == 1) DrawText(":", 212, 192, textColour);
+    if (editor.showMouseLocation == 1)
+        DrawText(":", 212, 192, textColour);
     if (editor.fileLoaded) {
         drawNavButton(NavButton::previous, false);
         DrawFrame(288, menuBarY, 18, 9, raised);

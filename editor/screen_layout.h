@@ -31,4 +31,6 @@ void drawLocation(int column, int row, int colour);
 struct SwatchPlace {
     int x, y;
 };
-inline SwatchPlace swatchPlace(int c) { return {279 + 5 * (c / 32), 1 + 4 * (c % 32)}; }
+inline SwatchPlace swatchPlace(int c) {
+    return {279 + 5 * (c / 32), 1 + 4 * (c % 32)};
+}

@@ -13,7 +13,8 @@ namespace {
 std::span<std::uint8_t> currentPixels() {
     const int w = editor.spriteWidth, h = editor.spriteHeight;
     const std::size_t count = w > 0 && h > 0 ? static_cast<std::size_t>(w) * h : 0;
-    return std::span(currentSpriteImage().pixels).first(std::min<std::size_t>(count, spritePixelRoom));
+    return std::span(currentSpriteImage().pixels)
+        .first(std::min<std::size_t>(count, spritePixelRoom));
 }
 
 }  // namespace
@@ -39,9 +40,11 @@ int getSpritePixel(int n, int x, int y) {
 
 void setSpritePixel(int x, int y, int colour, bool repaint) {
     const long at = static_cast<long>(y) * editor.spriteWidth + x;
-    if (at < 0 || at >= spritePixelRoom) return;
+    if (at < 0 || at >= spritePixelRoom)
+        return;
     currentSpriteImage().pixels[static_cast<std::size_t>(at)] = static_cast<std::uint8_t>(colour);
-    if (!repaint) return;
+    if (!repaint)
+        return;
     MouseHide();
     const CellRect cell = cellRect(x, y);
     FillRect(cell.x, cell.y, cell.width, cell.height, colour);
@@ -53,7 +56,8 @@ void fillSprite(int colour) {
 }
 
 void replaceColour(int from, int to) {
-    if (from < 0 || from > 255) return;
+    if (from < 0 || from > 255)
+        return;
     std::ranges::replace(currentPixels(), static_cast<std::uint8_t>(from),
                          static_cast<std::uint8_t>(to));
 }

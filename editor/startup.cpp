@@ -49,7 +49,8 @@ void startEditor() {
         redrawScreen();
         MouseReset();
         MouseShow();
-        for (;;) eventPass();
+        for (;;)
+            eventPass();
     } catch (const PlatformError& error) {
         fatalError(error.number());
     } catch (const std::bad_alloc&) {
@@ -68,6 +69,7 @@ void fatalError(int n) {
     PrintText("Error ", false);
     PrintNumber(n);
     PrintText(" occurred : ", true);
-    if (n == error_number::outOfMemory) PrintText("out of memory", true);
+    if (n == error_number::outOfMemory)
+        PrintText("out of memory", true);
     EndProgram(0);
 }

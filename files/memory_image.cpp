@@ -10,8 +10,7 @@ std::size_t copyMemoryImage(std::span<const std::uint8_t> file, std::span<std::u
         throw PlatformError(error_number::badFileMode, "not a memory-image file");
     }
     const std::size_t length = file[5] | (file[6] << 8);
-    const std::size_t count =
-        std::min({length, file.size() - memoryImageHeaderSize, area.size()});
+    const std::size_t count = std::min({length, file.size() - memoryImageHeaderSize, area.size()});
     std::copy_n(file.begin() + memoryImageHeaderSize, count, area.begin());
     return count;
 }

@@ -28,7 +28,8 @@ void readOptions() {
     try {
         FileOpen(optionsFileNumber, optionsFileName);
     } catch (const PlatformError&) {
-        if (FileExists(optionsFileName)) throw;
+        if (FileExists(optionsFileName))
+            throw;
         bytes.clear();  // missing and cannot be created: all options off
     }
     if (!bytes.empty()) {
@@ -46,7 +47,8 @@ void saveOptions() {
     try {
         bytes = ReadWholeFile(optionsFileName);
     } catch (const PlatformError& error) {
-        if (error.number() != error_number::fileNotFound) throw;
+        if (error.number() != error_number::fileNotFound)
+            throw;
     }
     bytes.resize(std::max<std::size_t>(bytes.size(), 6));
     const int words[3] = {editor.showGrid, editor.showSolids, editor.showMouseLocation};

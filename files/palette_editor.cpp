@@ -7,4 +7,3 @@ void editPaletteColor(int c) {
     (void)c;
     errorTone();
 }
-

@@ -22,7 +22,8 @@ std::string askForPaletteName() {
     RunCommand("dir *.pal /b");
     PrintText("Enter PAL-file you wish to load ", false);
     std::string name = upperCase(trimBlanks(InputLine("", true)));
-    if (!name.empty() && name.find('.') == std::string::npos) name += ".PAL";
+    if (!name.empty() && name.find('.') == std::string::npos)
+        name += ".PAL";
     MouseReset();
     MouseShow();
     redrawScreen();
@@ -34,8 +35,10 @@ std::string askForPaletteName() {
 void loadPalette(const std::string& given) {
     MouseHide();
     std::string name = trimBlanks(given);
-    if (name.empty()) name = askForPaletteName();
-    if (name.empty()) return;
+    if (name.empty())
+        name = askForPaletteName();
+    if (name.empty())
+        return;
     if (!openExistingFile(paletteFileNumber, name)) {
         PrintText("This file does not exist.", true);
         PrintText("Press any key to continue..", true);

@@ -7,7 +7,7 @@ namespace {
 // Reads from a byte string the way the file layer does: past the end every byte reads as 0, and
 // the position only advances over bytes that were there.
 class ByteReader {
-public:
+  public:
     explicit ByteReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
     std::size_t remaining() const { return bytes_.size() - position_; }
@@ -26,7 +26,7 @@ public:
         return count == out.size();
     }
 
-private:
+  private:
     std::uint8_t byte() { return position_ < bytes_.size() ? bytes_[position_++] : 0; }
 
     std::span<const std::uint8_t> bytes_;

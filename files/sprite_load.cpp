@@ -6,4 +6,3 @@
 void loadSprites() {
     errorTone();
 }
-

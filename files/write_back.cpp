@@ -6,4 +6,3 @@
 void writeBackChanges() {
     errorTone();
 }
-

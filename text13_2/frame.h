@@ -16,4 +16,6 @@ void DrawFrame(int x, int y, int w, int h, int style);
 void DrawButton(int x, int y, std::string_view text, int style);
 
 // True for the two bytes that end a line in button and menu texts.
-inline bool IsLineSeparator(char c) { return c == '\r' || c == '`'; }
+inline bool IsLineSeparator(char c) {
+    return c == '\r' || c == '`';
+}

@@ -20,12 +20,13 @@ constexpr int keyDown = -80;
 // Reads the mouse until no button is down; gives the last reading.
 MouseReading waitForNoButtons() {
     MouseReading pointer = MouseState();
-    while (pointer.buttons != 0) pointer = MouseState();
+    while (pointer.buttons != 0)
+        pointer = MouseState();
     return pointer;
 }
 
 class Menu {
-public:
+  public:
     Menu(int x, int y, std::string_view text) : x_(x), y_(y), a_(FontWidth()) {
         pitch_ = FontHeight() + 2;
         std::size_t start = 0;
@@ -37,7 +38,8 @@ public:
                 entries_.push_back(text.substr(start));
             }
         }
-        if (entries_.empty()) entries_.push_back(text);
+        if (entries_.empty())
+            entries_.push_back(text);
         widest_ = 1;
         for (std::string_view entry : entries_) {
             widest_ = std::max(widest_, static_cast<int>(entry.size()));
@@ -79,7 +81,7 @@ public:
         return over ? r : 0;
     }
 
-private:
+  private:
     int x_, y_, a_, pitch_ = 0, widest_ = 1;
     std::vector<std::string_view> entries_;
 };
@@ -117,7 +119,8 @@ int PullDownMenu(int x, int y, std::string_view entries) {
         const int r = menu.entryAt(pointer.x, pointer.y);
         if (r != 0 && r != s) {
             MouseHide();
-            if (s != 0) menu.highlight(s, false);
+            if (s != 0)
+                menu.highlight(s, false);
             s = r;
             menu.highlight(s, true);
             MouseShow();

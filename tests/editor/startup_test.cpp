@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "editor/editor.h"
+#include "editor/startup.h"
+#include "platform/console.h"
+#include "platform/machine.h"
+#include "tests/support/editor_scenario.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The first screen: the grid of the 12 × 12 start sprite, PENCIL pressed, colour 1 current.
+void expectFirstScreen() {
+    EXPECT_EQ(editor.spriteWidth, 12);
+    EXPECT_EQ(editor.cellWidth, 6);
+    EXPECT_EQ(editor.currentTool, pencilTool);
+    EXPECT_EQ(screenPixel(258, 0), 18) << "PENCIL button pressed";
+    EXPECT_EQ(screenPixel(258, 14), 15) << "LINE button raised";
+    EXPECT_EQ(screenPixel(282, 136), 1) << "current colour panel";
+    EXPECT_EQ(screenPixel(281, 7), 15) << "marker on swatch 1";
+    EXPECT_EQ(screenPixel(300, 195), 7) << "no navigation buttons";
+}
+
+TEST(Startup, MissingOptionsFileStartsWithAllOptionsOffAndLeavesAnEmptyFile) {
+    EditorScenario scenario;
+    scenario.run();
+    expectFirstScreen();
+    EXPECT_EQ(editor.showGrid, 0);
+    EXPECT_EQ(screenPixel(72, 10), 7) << "border instead of grid lines";
+    EXPECT_EQ(screenPixel(0, 0), 0);
+    ASSERT_TRUE(fs::exists("PIXMINT.CFG"));
+    EXPECT_EQ(fs::file_size("PIXMINT.CFG"), 0u);
+    EXPECT_EQ(machine.mouse.hideCounter, 0) << "pointer shown";
+}
+
+TEST(Startup, OptionsFileSetsTheOptions) {
+    const struct {
+        std::vector<std::uint8_t> bytes;
+        int grid, solids, location;
+    } cases[] = {{{}, 0, 0, 0},
+                 {{1, 0}, 1, 0, 0},
+                 {{1, 0, 1, 0, 1, 0}, 1, 1, 1},
+                 {{0, 0, 0, 0, 7, 0}, 0, 0, 1},
+                 {{0, 1, 2}, 1, 1, 0}};
+    for (const auto& c : cases) {
+        EditorScenario scenario;
+        writeFile("PIXMINT.CFG", c.bytes);
+        scenario.run();
+        EXPECT_EQ(editor.showGrid, c.grid);
+        EXPECT_EQ(editor.showSolids, c.solids);
+        EXPECT_EQ(editor.showMouseLocation, c.location);
+        EXPECT_EQ(screenPixel(6, 3), c.grid ? 8 : 0) << "grid line at x = 6";
+        EXPECT_EQ(textDrawnAt(":", 212, 192, 0), c.location == 1);
+    }
+}
+
+TEST(Startup, MissingIconsEndWithTheDataFilesMessageBeforeAnyEditingScreen) {
+    EditorScenario scenario;
+    fs::remove("icons.bsv");
+    EXPECT_EQ(scenario.run(), 0);
+    EXPECT_EQ(machine.mode, DisplayMode::text);
+    EXPECT_EQ(VisibleTextRows(), "Error : can't find all data files !\n");
+    for (std::uint8_t pixel : machine.framebuffer)
+        ASSERT_EQ(pixel, 0);
+}
+
+TEST(Startup, MissingMainPaletteIsReportedAndDeletedAndTheEditorGoesOn) {
+    EditorScenario scenario;
+    fs::remove("MAIN.PAL");
+    bool waitingAfterMessage = false;
+    scenario.host.wait(30).then([&] {
+        // The two message lines took the text cursor down to row 3 of the graphics screen, and
+        // the editor waits there for a key.
+        waitingAfterMessage = machine.mode == DisplayMode::graphics && machine.cursor.row == 3 &&
+                              machine.cursor.column == 1 && machine.keys.empty();
+    });
+    scenario.host.type("z").wait(40);
+    scenario.run();
+    EXPECT_TRUE(waitingAfterMessage);
+    EXPECT_FALSE(fs::exists("MAIN.PAL"));
+    EXPECT_EQ(editor.paletteFileName, "MAIN.PAL");
+    expectFirstScreen();
+}
+
+TEST(Startup, WithoutAMouseTheEditorStopsAfterDrawingItsScreen) {
+    EditorScenario scenario;
+    scenario.host.noMouse();
+    EXPECT_EQ(scenario.run(), 1);
+    EXPECT_EQ(machine.mode, DisplayMode::text);
+    EXPECT_EQ(VisibleTextRows(), "ERROR: Mouse not installed.\n");
+    EXPECT_EQ(machine.framebuffer[0 * 320 + 258], 18) << "the editing screen was drawn";
+}
+
+TEST(Startup, FatalErrorPrintsTheNumberAndForSevenOutOfMemory) {
+    const struct {
+        int n;
+        const char* text;
+    } cases[] = {{53, "Error  53  occurred :\n"}, {7, "Error  7  occurred :\nout of memory\n"}};
+    for (const auto& c : cases) {
+        EditorScenario scenario;
+        scenario.host.wait(5);
+        EXPECT_EQ(scenario.host.run([&] { fatalError(c.n); }), 0);
+        EXPECT_EQ(VisibleTextRows(), c.text);
+    }
+}
+
+TEST(Startup, QuitKeyEndsInTextModeWithExitCodeZero) {
+    EditorScenario scenario;
+    scenario.host.type("q");
+    EXPECT_EQ(scenario.run(), 0);
+    EXPECT_EQ(machine.mode, DisplayMode::text);
+}
+
+}  // namespace
