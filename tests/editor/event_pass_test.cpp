@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "editor/editor.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "tests/support/editor_scenario.h"
+
+namespace {
+
+// The screen point in the middle of a cell of the start sprite (cell size 6).
+int cellX(int column) {
+    return column * 6 + 3;
+}
+int cellY(int row) {
+    return row * 6 + 3;
+}
+
+int pixel(int column, int row) {
+    return spriteTable[1].pixels[row * 12 + column];
+}
+
+TEST(EventPass, PencilPaintsEveryCellThePointerPassesWhileTheButtonIsHeld) {
+    EditorScenario scenario;
+    scenario.host.moveTo(cellX(2), cellY(3)).press();
+    scenario.host.moveTo(cellX(4), cellY(3)).moveTo(cellX(6), cellY(3)).release();
+    scenario.host.moveTo(cellX(8), cellY(3));
+    scenario.run();
+    EXPECT_EQ(pixel(2, 3), 1);
+    EXPECT_EQ(pixel(4, 3), 1);
+    EXPECT_EQ(pixel(6, 3), 1);
+    EXPECT_EQ(pixel(3, 3), 0) << "a cell the pointer jumped over";
+    EXPECT_EQ(pixel(8, 3), 0) << "painted after the release";
+    EXPECT_EQ(screenPixel(cellX(4), cellY(3)), 1) << "the cell was repainted";
+}
+
+TEST(EventPass, SpaceBarPaintsTheCellUnderThePointer) {
+    EditorScenario scenario;
+    scenario.host.moveTo(cellX(5), cellY(5)).type(" ");
+    scenario.run();
+    EXPECT_EQ(pixel(5, 5), 1);
+    EXPECT_EQ(std::count(spriteTable[1].pixels.begin(), spriteTable[1].pixels.end(), 1), 1);
+}
+
+TEST(EventPass, RightButtonAndEnterPickTheColourUnderThePointerOnlyOverTheGrid) {
+    EditorScenario scenario;
+    scenario.host.click(285, 33);  // swatch 40
+    scenario.host.click(cellX(1), cellY(1));
+    scenario.host.click(280, 13);  // swatch 3
+    scenario.host.then([] { EXPECT_EQ(editor.currentColour, 3); });
+    scenario.host.click(cellX(1), cellY(1), 2);
+    scenario.host.then([] { EXPECT_EQ(editor.currentColour, 40); });
+    scenario.host.moveTo(200, 100).enter();
+    scenario.host.then([] { EXPECT_EQ(editor.currentColour, 40) << "Enter off the grid"; });
+    scenario.host.moveTo(cellX(7), cellY(7)).enter();
+    scenario.run();
+    EXPECT_EQ(pixel(1, 1), 40);
+    EXPECT_EQ(editor.currentColour, 0);
+    EXPECT_TRUE(textDrawnAt("0", 302, 138, 0));
+}
+
+TEST(EventPass, BothButtonsAtOnceDoNothing) {
+    EditorScenario scenario;
+    scenario.host.click(cellX(2), cellY(2), 3);
+    scenario.host.click(265, 20, 3);  // LINE
+    scenario.host.click(285, 33, 3);  // swatch 40
+    scenario.host.click(5, 195, 3);   // FILE
+    scenario.run();
+    EXPECT_EQ(pixel(2, 2), 0);
+    EXPECT_EQ(editor.currentTool, pencilTool);
+    EXPECT_EQ(editor.currentColour, 1);
+    EXPECT_EQ(screenPixel(10, 153), 0) << "no menu opened";
+}
+
+TEST(EventPass, RightPressOnASwatchKeepsTheCurrentColour) {
+    EditorScenario scenario;
+    scenario.host.click(285, 33, 2);
+    scenario.run();
+    EXPECT_EQ(editor.currentColour, 1);
+}
+
+TEST(EventPass, ArrowKeysStepThePointerOneCellAndStopAtTheLastColumn) {
+    EditorScenario scenario;
+    scenario.host.moveTo(cellX(2), cellY(2)).tapKey(scan_code::right, 0, 4);
+    scenario.host.then([&] {
+        ASSERT_FALSE(scenario.host.warps().empty());
+        EXPECT_EQ(scenario.host.warps().back(), std::make_pair(cellX(3), cellY(2)));
+        EXPECT_GE(scenario.host.ticks(), 7) << "7 retraces before the warp";
+    });
+    scenario.host.moveTo(cellX(11), cellY(2)).tapKey(scan_code::right, 0, 4);
+    scenario.run();
+    EXPECT_EQ(scenario.host.warps().back(), std::make_pair(cellX(3), cellY(2)))
+        << "no step past the last column";
+    EXPECT_EQ(editor.cursorColumn, 11);
+}
+
+TEST(EventPass, ToolBoxChoosesToolsAndLeavingSelectAreaClearsTheSelection) {
+    EditorScenario scenario;
+    scenario.host.click(265, 14 * 4 + 5);  // row 5, SELECT AREA
+    scenario.host.then([] {
+        EXPECT_EQ(editor.currentTool, selectAreaTool);
+        EXPECT_EQ(screenPixel(258, 56), 18) << "row 5 pressed";
+        EXPECT_EQ(screenPixel(258, 0), 15) << "row 1 raised";
+        editor.selection = {1, 1, 2, 2, 1};
+    });
+    scenario.host.click(265, 14 + 5);  // row 2, LINE
+    scenario.run();
+    EXPECT_EQ(editor.currentTool, lineTool);
+    EXPECT_EQ(editor.selection.sprite, 0);
+}
+
+TEST(EventPass, LocationNumbersAppearOnlyWhenThePointerEntersAnotherCell) {
+    EditorScenario scenario;
+    writeFile("PIXMINT.CFG", {0, 0, 0, 0, 1, 0});
+    scenario.host.moveTo(cellX(0), cellY(0));
+    scenario.host.then([] {
+        EXPECT_TRUE(textDrawnAt(":", 212, 192, 0));
+        EXPECT_FALSE(textDrawnAt("0", 200, 192, 0)) << "still the cell of the redraw";
+    });
+    scenario.host.moveTo(cellX(3), cellY(4));
+    scenario.run();
+    EXPECT_TRUE(textDrawnAt("3", 200, 192, 0));
+    EXPECT_TRUE(textDrawnAt("4", 217, 192, 0));
+    EXPECT_EQ(screenPixel(18, 24), 15) << "cursor frame on cell (3, 4)";
+}
+
+TEST(EventPass, FileMenuOpensAtItsPlaceAndEscapeClosesIt) {
+    EditorScenario scenario;
+    scenario.host.click(5, 195);
+    scenario.host.then([] {
+        EXPECT_EQ(screenPixel(10, 153), 15) << "raised frame, top left";
+        EXPECT_EQ(screenPixel(42, 189), 18) << "bottom right corner";
+        EXPECT_EQ(screenPixel(42, 153), 8);
+        EXPECT_EQ(screenPixel(43, 189), 0);
+        EXPECT_TRUE(textDrawnAt("NEW", 15, 157, 0));
+        EXPECT_TRUE(textDrawnAt("LOAD", 15, 165, 0));
+        EXPECT_TRUE(textDrawnAt("SAVE", 15, 173, 0));
+        EXPECT_TRUE(textDrawnAt("EXIT", 15, 181, 0));
+        EXPECT_EQ(screenPixel(0, 190), 18) << "FILE drawn pressed";
+        EXPECT_TRUE(textDrawnAt("FILE", 4, 193, 0)) << "pressed text one row lower";
+    });
+    scenario.host.escape();
+    scenario.run();
+    EXPECT_EQ(screenPixel(10, 153), 0) << "closed and the screen redrawn";
+    EXPECT_EQ(machine.mode, DisplayMode::graphics);
+}
+
+TEST(EventPass, MenuCursorKeysWrapAndMoveThePointerAlong) {
+    EditorScenario scenario;
+    scenario.host.moveTo(66, 195).type(" ");  // TOOLS by the space bar
+    scenario.host.moveTo(80, 150);            // over entry 1
+    scenario.host.arrow(scan_code::up);
+    scenario.host.then(
+        [&] { EXPECT_EQ(scenario.host.warps().back(), std::make_pair(80, 145 + 4 + 4 * 8)); });
+    scenario.host.enter();
+    scenario.run();
+    EXPECT_EQ(editor.currentTool, selectAreaTool);
+}
+
+TEST(EventPass, MenuClosedWithoutAChoiceKeepsTheTool) {
+    for (const bool held : {false, true}) {
+        EditorScenario scenario;
+        if (held) {
+            // The button still down when the menu opens: the release over an entry chooses
+            // nothing.
+            scenario.host.moveTo(66, 195).press().moveTo(80, 158).release();
+        } else {
+            scenario.host.click(66, 195).moveTo(80, 158);
+        }
+        scenario.host.escape();
+        scenario.run();
+        EXPECT_EQ(editor.currentTool, pencilTool) << (held ? "held" : "clicked");
+    }
+}
+
+TEST(EventPass, SpaceOverFileDoesNothingButOverDrawOpensIt) {
+    EditorScenario scenario;
+    scenario.host.moveTo(5, 195).type(" ");
+    scenario.host.then([] { EXPECT_EQ(screenPixel(10, 153), 0); });
+    scenario.host.moveTo(40, 195).type(" ");
+    scenario.host.then([] { EXPECT_EQ(screenPixel(40, 129), 15) << "DRAW menu frame"; });
+    scenario.host.escape();
+    scenario.run();
+}
+
+}  // namespace
