@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+
+// Undo and redo of what the user's actions did to the sprites and the colour registers. An
+// action is recorded by comparing the state before it with the state after it, so a command
+// that changed nothing (a cancelled drag, a CANCELed dialog) records nothing. Only what changed
+// is kept: the changed pixels of each changed slot, whole slots only when their size changed,
+// the 256 registers only when a palette command changed them.
+//
+// The history keeps the last 1,024 steps in at most 16 MB; the oldest steps go first. A new step
+// after an undo drops the steps that could have been redone. It lives in memory only.
+
+enum class UndoScope {
+    sprites,  // the sprite table, spriteCount, fileLoaded, spriteFileName
+    palette,  // the colour registers
+};
+
+inline constexpr std::size_t undoStepLimit = 1024;
+inline constexpr std::size_t undoByteLimit = 16u << 20;
+
+// Remembers the state an action starts from. Calls do not nest: beginning again while an action
+// is open ends the open one first.
+void beginUndoStep(UndoScope scope);
+
+// Compares with the state the action started from and records a step if anything changed.
+// Does nothing when no action is open.
+void endUndoStep();
+
+bool undoStepOpen();
+
+// Run an action as one step.
+template <typename Action>
+void recordUndoStep(UndoScope scope, Action&& action) {
+    beginUndoStep(scope);
+    action();
+    endUndoStep();
+}
+
+// Takes back the last step (or does again the last one taken back); the sprite it changed
+// becomes current and the screen is redrawn. Return false, changing nothing, when there is
+// nothing to undo (or redo).
+bool undoLastStep();
+bool redoLastStep();
+
+// Forgets every step (a fresh start).
+void clearUndoHistory();
+
+std::size_t undoStepCount();
+std::size_t redoStepCount();
+std::size_t undoHistoryBytes();
