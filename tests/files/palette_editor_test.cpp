@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include "editor/editor.h"
+#include "platform/colour_registers.h"
+#include "platform/machine.h"
+#include "tests/support/editor_scenario.h"
+
+namespace {
+
+// Register 40 of the start-up palette holds pure red; its swatch's corner is at (284, 33).
+constexpr int pureRed = 40;
+
+void openByRightPressOnPureRed(ScriptedHost& host) {
+    host.click(285, 34, 2);
+}
+
+Rgb6 rgb(int r, int g, int b) {
+    return {static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
+            static_cast<std::uint8_t>(b)};
+}
+
+// Rows top to bottom of a track's face (columns x + 1 to x + 5) that show the bar's colour.
+void expectBar(int trackX, int firstRow, int colour) {
+    for (int y = 60; y <= 123; ++y) {
+        for (int x = trackX + 1; x <= trackX + 5; ++x) {
+            ASSERT_EQ(screenPixel(x, y), y >= firstRow ? colour : 7) << x << "," << y;
+        }
+    }
+}
+
+TEST(PaletteEditor, OpensOnTheSwatchUnderARightPressWithItsComponents) {
+    EditorScenario scenario;
+    openByRightPressOnPureRed(scenario.host);
+    scenario.run();
+    EXPECT_TRUE(textDrawnAt("PALETTE COLOR 40", 80, 33, 0));
+    EXPECT_TRUE(textDrawnAt("RED GREEN BLUE", 90, 48, 0)) << "heading drawn pressed in";
+    expectBar(95, 60, pureRed);
+    EXPECT_TRUE(textDrawnAt("63", 103, 58, 0));
+    expectBar(127, 123, pureRed);
+    EXPECT_TRUE(textDrawnAt("0", 135, 121, 0));
+    expectBar(159, 123, pureRed);
+    EXPECT_TRUE(textDrawnAt("0", 167, 121, 0));
+    EXPECT_EQ(screenPixel(96, 59), 18) << "track frame above the bar";
+    EXPECT_TRUE(textDrawnAt("  OK  ", 90, 139, 0));
+    EXPECT_TRUE(textDrawnAt("CANCEL", 144, 139, 0));
+    EXPECT_EQ(editor.currentColour, 1) << "a right press picks no colour";
+    EXPECT_EQ(machine.mouse.hideCounter, 0);
+}
+
+TEST(PaletteEditor, PaletButtonOpensOnTheCurrentColour) {
+    EditorScenario scenario;
+    scenario.host.click(290, 160);
+    scenario.run();
+    EXPECT_TRUE(textDrawnAt("PALETTE COLOR 1", 80, 33, 0));
+    // Register 1 is (0, 0, 42): the blue bar is 43 rows high, its label level with its top.
+    expectBar(159, 123 - 42, 1);
+    EXPECT_TRUE(textDrawnAt("42", 167, 79, 0));
+}
+
+TEST(PaletteEditor, ClicksOnTheGreenTrackSetTheRegisterAtOnce) {
+    const struct {
+        int x, y;
+        int green;
+    } clicks[] = {{130, 60, 63}, {130, 59, 63}, {130, 124, 63}, {130, 123, 0}, {130, 100, 23},
+                  {127, 90, 23}, {133, 90, 23}, {128, 91, 32},  {132, 122, 1}, {130, 124, 1}};
+    EditorScenario scenario;
+    openByRightPressOnPureRed(scenario.host);
+    std::vector<Rgb6> seen;
+    for (const auto& c : clicks) {
+        scenario.host.click(c.x, c.y).then([&] { seen.push_back(GetColorRegister(pureRed)); });
+    }
+    scenario.run();
+    ASSERT_EQ(seen.size(), std::size(clicks));
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i], rgb(63, clicks[i].green, 0)) << clicks[i].x << "," << clicks[i].y;
+    }
+    expectBar(127, 122, pureRed);
+    EXPECT_TRUE(textDrawnAt("1", 135, 120, 0));
+    EXPECT_FALSE(textDrawnAt("32", 135, 89, 0)) << "old label erased";
+}
+
+TEST(PaletteEditor, DraggingAlongATrackChangesTheColourWhileTheButtonIsHeld) {
+    EditorScenario scenario;
+    openByRightPressOnPureRed(scenario.host);
+    Rgb6 whileHeld;
+    scenario.host.moveTo(98, 100).press().moveTo(98, 80).then(
+        [&] { whileHeld = GetColorRegister(pureRed); });
+    scenario.run();
+    EXPECT_EQ(whileHeld, rgb(43, 0, 0));
+    expectBar(95, 80, pureRed);
+}
+
+TEST(PaletteEditor, CancelRestoresTheOpeningColourAndOkKeepsTheLast) {
+    const struct {
+        int x;
+        Rgb6 after;
+    } buttons[] = {{160, rgb(63, 0, 0)}, {100, rgb(23, 33, 0)}};
+    for (const auto& b : buttons) {
+        EditorScenario scenario;
+        openByRightPressOnPureRed(scenario.host);
+        scenario.host.click(98, 100).click(130, 90).click(162, 70).click(162, 123);
+        scenario.host.click(b.x, 141).wait(40);
+        scenario.run();
+        EXPECT_EQ(GetColorRegister(pureRed), b.after) << b.x;
+        EXPECT_EQ(screenPixel(100, 100), 0) << "the event loop redrew the screen";
+        EXPECT_EQ(editor.currentColour, 1);
+        EXPECT_EQ(machine.mouse.hideCounter, 0);
+    }
+}
+
+TEST(PaletteEditor, ButtonEdgesAndBothButtonsHeldDoNothing) {
+    EditorScenario scenario;
+    openByRightPressOnPureRed(scenario.host);
+    for (const auto& [x, y] : {std::pair{86, 141},
+                               {128, 141},
+                               {140, 141},
+                               {182, 141},
+                               {100, 137},
+                               {100, 146},
+                               {160, 137},
+                               {160, 146}}) {
+        scenario.host.click(x, y);
+    }
+    scenario.host.click(100, 141, 3).click(160, 141, 3);
+    scenario.host.click(98, 123);  // the dialog is still open: this sets red to 0
+    scenario.run();
+    EXPECT_EQ(GetColorRegister(pureRed), rgb(0, 0, 0));
+    EXPECT_EQ(screenPixel(100, 100), 7) << "panel still showing";
+    EXPECT_TRUE(textDrawnAt("  OK  ", 90, 139, 0)) << "OK never drawn pressed";
+}
+
+}  // namespace
