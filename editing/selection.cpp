@@ -92,21 +92,21 @@ void selectArea() {
         const MouseReading mouse = MouseState();
         buttons = mouse.buttons;
         const Cell cell = pointerCell(mouse);
-        if (cell == pointer)
-            continue;
-        MouseHide();
-        if (pointer)
-            removeSpanOutline(span);
-        pointer = cell;
-        // The start corner keeps no copy of its own: the exchange moves it along.
-        span.lastColumn = cell.column;
-        span.lastRow = cell.row;
-        if (span.firstColumn > span.lastColumn)
-            std::swap(span.firstColumn, span.lastColumn);
-        if (span.firstRow > span.lastRow)
-            std::swap(span.firstRow, span.lastRow);
-        drawSpanOutline(span, outlineColour);
-        MouseShow();
+        if (cell != pointer) {
+            MouseHide();
+            if (pointer)
+                removeSpanOutline(span);
+            pointer = cell;
+            // The start corner keeps no copy of its own: the exchange moves it along.
+            span.lastColumn = cell.column;
+            span.lastRow = cell.row;
+            if (span.firstColumn > span.lastColumn)
+                std::swap(span.firstColumn, span.lastColumn);
+            if (span.firstRow > span.lastRow)
+                std::swap(span.firstRow, span.lastRow);
+            drawSpanOutline(span, outlineColour);
+            MouseShow();
+        }
     } while (buttons == leftButton);
     if (buttons != 0) {
         editor.selection.sprite = 0;

@@ -45,24 +45,28 @@ TEST(SelectArea, TheDragSpansTheStartCornerAndThePointerMovingTheCornerAlong) {
         {"row 10 to 8, then 6", {at(4, 10), at(4, 8), at(4, 6)}, 4, 6, 4, 8},
         {"past the grid", {at(9, 9), {250, 150}}, 9, 9, 11, 11},
     };
-    for (const auto& c : cases) {
-        SelectScenario s(1);
-        s.host.moveTo(c.pointer[0].first, c.pointer[0].second).press();
-        for (std::size_t i = 1; i < c.pointer.size(); ++i)
-            s.host.moveTo(c.pointer[i].first, c.pointer[i].second);
-        // Looked at as the drag ends, before the next pass frames the cell under the pointer: the
-        // grid shows the selection dotted over the grid lines, the bottom side first from the
-        // bottom-left corner.
-        int corner = -1, next = -1;
-        s.host.release().after(1).then([&] {
-            corner = screenPixel(c.x1 * 6, (c.y2 + 1) * 6);
-            next = screenPixel(c.x1 * 6 + 1, (c.y2 + 1) * 6);
-        });
-        s.scenario.run();
-        expectSelection(editor.selection, c.x1, c.y1, c.x2, c.y2, 1, c.name);
-        EXPECT_EQ(errorTones(s.host), 0) << c.name;
-        EXPECT_EQ(corner, 15) << c.name;
-        EXPECT_EQ(next, 8) << c.name;
+    for (int grid : {1, 0}) {
+        for (const auto& c : cases) {
+            const std::string name = c.name + ", showGrid " + std::to_string(grid);
+            SelectScenario s(grid);
+            s.host.moveTo(c.pointer[0].first, c.pointer[0].second).press();
+            for (std::size_t i = 1; i < c.pointer.size(); ++i)
+                s.host.moveTo(c.pointer[i].first, c.pointer[i].second);
+            // Looked at as the drag ends, before the next pass frames the cell under the
+            // pointer: the grid shows the selection dotted, over the grid lines or over the
+            // cells, its bottom side drawn first from the bottom-left corner.
+            int corner = -1, next = -1;
+            s.host.release().after(1).then([&] {
+                corner = screenPixel(c.x1 * 6, (c.y2 + 1) * 6);
+                next = screenPixel(c.x1 * 6 + 1, (c.y2 + 1) * 6);
+            });
+            s.scenario.run();
+            expectSelection(editor.selection, c.x1, c.y1, c.x2, c.y2, 1, name);
+            EXPECT_EQ(errorTones(s.host), 0) << name;
+            EXPECT_EQ(corner, 15) << name;
+            const int under = grid == 1 ? 8 : (c.y2 == 11 ? 7 : 0);  // line, border or cell
+            EXPECT_EQ(next, under) << name;
+        }
     }
 }
 
