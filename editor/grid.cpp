@@ -51,18 +51,20 @@ void drawGrid() {
         DrawLine(-1, -1, editor.spriteWidth * editor.cellWidth,
                  editor.spriteHeight * editor.cellHeight, borderColour, LineKind::boxOutline);
     }
-    const Selection& s = editor.selection;
-    if (s.sprite == editor.currentSprite) {
-        DrawLine(s.firstColumn * editor.cellWidth, s.firstRow * editor.cellHeight,
-                 (s.lastColumn + 1) * editor.cellWidth, (s.lastRow + 1) * editor.cellHeight,
-                 outlineColour, LineKind::boxOutline, dottedLine);
-    }
     for (int y = 0; y < editor.spriteHeight; ++y) {
         for (int x = 0; x < editor.spriteWidth; ++x) {
             const CellRect cell = cellRect(x, y);
             FillRect(cell.x, cell.y, cell.width, cell.height,
                      getSpritePixel(editor.currentSprite, x, y));
         }
+    }
+    // After the cells: with grid lines the outline lies on the lines, which the cells leave
+    // free, but without them the cells would cover it.
+    const Selection& s = editor.selection;
+    if (s.sprite == editor.currentSprite) {
+        DrawLine(s.firstColumn * editor.cellWidth, s.firstRow * editor.cellHeight,
+                 (s.lastColumn + 1) * editor.cellWidth, (s.lastRow + 1) * editor.cellHeight,
+                 outlineColour, LineKind::boxOutline, dottedLine);
     }
     MouseShow();
 }

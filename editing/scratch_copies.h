@@ -1,0 +1,20 @@
+#pragma once
+
+// The pixel transforms (scroll, rotate, mirror) work on the visible screen, as the editor always
+// has: the current sprite is put at 1:1 at (0, 0) as the source copy and again at (w, 0) as the
+// target copy, each new pixel is read from the unchanged source and written into the target, and
+// the target is taken back into the sprite. The area lies inside the editing grid, which the
+// caller's redraw paints over. The caller keeps the pointer hidden meanwhile.
+
+// The current sprite at (0, 0) and at (spriteWidth, 0).
+void putScratchCopies();
+
+// Pixel (x, y) of the source copy.
+int scratchSource(int x, int y);
+
+// Pixel (x, y) of the target copy becomes the colour.
+void setScratchTarget(int x, int y, int colour);
+
+// The target copy's first width columns and height rows become the current sprite, with that
+// width and height.
+void takeScratchTarget(int width, int height);

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <random>
+
+#include "editor/editor.h"
+#include "editor/sprite_store.h"
+#include "platform/scripted_host.h"
+
+// Small helpers shared by the tests of the editing commands.
+
+// A w × h sprite whose whole pixel room (not only its w × h pixels) is random, so that a write
+// past the sprite's own pixels shows too.
+inline SpriteImage randomSprite(int w, int h, unsigned seed) {
+    SpriteImage image;
+    image.width = static_cast<std::int16_t>(w);
+    image.height = static_cast<std::int16_t>(h);
+    std::mt19937 random(seed);
+    for (std::uint8_t& pixel : image.pixels)
+        pixel = static_cast<std::uint8_t>(random());
+    return image;
+}
+
+// Puts the image into slot n and makes it the current sprite.
+inline void makeCurrent(const SpriteImage& image, int n = 1) {
+    spriteTable[n] = image;
+    selectSprite(n);
+}
+
+inline int pixelOf(const SpriteImage& image, int x, int y) {
+    return image.pixels[static_cast<std::size_t>(y * image.width + x)];
+}
+
+inline void setPixelOf(SpriteImage& image, int x, int y, int colour) {
+    image.pixels[static_cast<std::size_t>(y * image.width + x)] = static_cast<std::uint8_t>(colour);
+}
+
+// Byte for byte, the whole slot.
+inline bool sameImage(const SpriteImage& a, const SpriteImage& b) {
+    return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
+}
+
+inline int errorTones(const ScriptedHost& host) {
+    int count = 0;
+    for (const ScriptedHost::Sound& sound : host.tones())
+        count += sound.hertz == 750 ? 1 : 0;
+    return count;
+}
+
+// Screen places at cell size 6 (the 12 × 12 start sprite and every sprite up to 42 × 31).
+inline int cellX(int column) {
+    return column * 6 + 3;
+}
+inline int cellY(int row) {
+    return row * 6 + 3;
+}
+
+// A left click on tool-box row r (1 to 13).
+inline ScriptedHost& clickToolRow(ScriptedHost& host, int row) {
+    return host.click(267, (row - 1) * 14 + 6);
+}
+
+// Opens the EDIT menu and clicks its entry k: 1 PASTE, 2 COPY, 3 DELETE, 4 CLEAR CLIPBOARD.
+inline ScriptedHost& chooseEditEntry(ScriptedHost& host, int k) {
+    return host.click(112, 195).click(130, 159 + (k - 1) * 8);
+}
