@@ -15,6 +15,7 @@
 #include "editor/modal.h"
 #include "editor/screen_layout.h"
 #include "editor/sprite_store.h"
+#include "editor/undo_history.h"
 #include "files/palette_editor.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
@@ -97,21 +98,28 @@ void stepPointerByKey(int& x, int& y) {
     MouseSetPosition(x, y);
 }
 
-void applyTool(int column, int row) {
+// A pencil stroke is one undo step from the press to the release of the left button; a cell
+// painted by the space bar is a step of its own.
+void paintWithPencil(int column, int row, bool byButton) {
+    if (!byButton) {
+        recordUndoStep(UndoScope::sprites,
+                       [&] { setSpritePixel(column, row, editor.currentColour, true); });
+        return;
+    }
+    if (!undoStepOpen()) beginUndoStep(UndoScope::sprites);
+    setSpritePixel(column, row, editor.currentColour, true);
+}
+
+void applyTool(int column, int row, bool byButton) {
     switch (editor.currentTool) {
-        case pencilTool:
-            setSpritePixel(column, row, editor.currentColour, true);
-            break;
+        case pencilTool: paintWithPencil(column, row, byButton); break;
         case lineTool:
         case emptyBoxTool:
         case filledBoxTool:
-            dragShape(column, row);
+            recordUndoStep(UndoScope::sprites, [&] { dragShape(column, row); });
             break;
-        case selectAreaTool:
-            selectArea();
-            break;
-        default:
-            break;
+        case selectAreaTool: selectArea(); break;
+        default: break;
     }
 }
 
@@ -130,7 +138,7 @@ void spriteAreaStep(int x, int y, int buttons, const std::string& key) {
     editor.cursorColumn = column;
     editor.cursorRow = row;
     if (buttons == leftButton || key == " ") {
-        applyTool(column, row);
+        applyTool(column, row, buttons == leftButton);
     } else if (buttons == rightButton || key[0] == '\r') {
         pickColour(getSpritePixel(editor.currentSprite, column, row));
     }
@@ -158,34 +166,19 @@ void runToolCommand(int row) {
     } else {
         waitForRelease();
     }
-    switch (row) {
-        case 6:
-            rotateSprite(+1);
-            break;
-        case 7:
-            rotateSprite(-1);
-            break;
-        case 8:
-            scrollPixels(0, -1);
-            break;
-        case 9:
-            scrollPixels(1, 0);
-            break;
-        case 10:
-            scrollPixels(-1, 0);
-            break;
-        case 11:
-            scrollPixels(0, 1);
-            break;
-        case 12:
-            mirrorColumns();
-            break;
-        case 13:
-            mirrorRows();
-            break;
-        default:
-            break;
-    }
+    recordUndoStep(UndoScope::sprites, [row] {
+        switch (row) {
+            case 6: rotateSprite(+1); break;
+            case 7: rotateSprite(-1); break;
+            case 8: scrollPixels(0, -1); break;
+            case 9: scrollPixels(1, 0); break;
+            case 10: scrollPixels(-1, 0); break;
+            case 11: scrollPixels(0, 1); break;
+            case 12: mirrorColumns(); break;
+            case 13: mirrorRows(); break;
+            default: break;
+        }
+    });
     drawToolButton(row, false);
     MouseShow();
     drawGrid();
@@ -212,13 +205,13 @@ void leftPressOutsideGrid(int x, int y) {
         MouseHide();
         drawSidePanelPressed(SidePanel::palet);
         MouseShow();
-        editPaletteColor(editor.currentColour);
+        recordUndoStep(UndoScope::palette, [] { editPaletteColor(editor.currentColour); });
         redrawScreen();
     } else if (inInfoButton(x, y)) {
         MouseHide();
         drawSidePanelPressed(SidePanel::info);
         MouseShow();
-        showSpriteInformation();
+        recordUndoStep(UndoScope::sprites, showSpriteInformation);
         redrawScreen();
     }
 }
@@ -245,16 +238,17 @@ void eventPass() {
         key.push_back(1);  // matches no command, and key[0] is always there
     const MouseReading mouse = MouseState();
     const int x = mouse.x, y = mouse.y, buttons = mouse.buttons;
+    if (buttons != leftButton) endUndoStep();  // a pencil stroke ends with the left button
 
     if (const auto step = arrowPress(ReadScanCode()); step && (ShiftState() & 3) != 0) {
-        scrollPixels(step->dx, step->dy);
+        recordUndoStep(UndoScope::sprites, [&] { scrollPixels(step->dx, step->dy); });
     }
     if (inSpriteArea(x, y))
         spriteAreaStep(x, y, buttons, key);
     if (buttons == leftButton)
         leftPressOutsideGrid(x, y);
     if (buttons == rightButton && inPaletteStrip(x, y)) {
-        editPaletteColor(paletteColourAt(x, y));
+        recordUndoStep(UndoScope::palette, [&] { editPaletteColor(paletteColourAt(x, y)); });
         redrawScreen();
     }
     if (editor.fileLoaded && buttons == leftButton && y >= 190) {
@@ -263,6 +257,12 @@ void eventPass() {
         if (x >= 308 && x <= 319)
             navigateByButton(NavButton::next);
     }
-    runMenuBar(x, y, buttons, key);
-    runCommandKey(key);
+    // Taking the state an undo step starts from costs a copy of the sprite table, so only a pass
+    // that may run a command takes it.
+    if (y >= 191 && (buttons == leftButton || key == " ")) {
+        recordUndoStep(UndoScope::sprites, [&] { runMenuBar(x, y, buttons, key); });
+    }
+    if (key.size() == 1 && key[0] != 1) {
+        recordUndoStep(UndoScope::sprites, [&] { runCommandKey(key); });
+    }
 }
