@@ -1,0 +1,148 @@
+#include <filesystem>
+
+#include "convert/commands.h"
+#include "convert/conversion_errors.h"
+#include "convert/layout_note.h"
+#include "convert/nearest_colour.h"
+#include "convert/notes.h"
+#include "convert/png_io.h"
+#include "convert/sprite_files.h"
+#include "files/sprite_file_format.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr std::uint8_t opaqueEnough = 128;
+
+std::string sizeText(SpriteSize size) {
+    return std::to_string(size.width) + " x " + std::to_string(size.height);
+}
+
+// An indexed PNG's own indices. Its colours may not be the palette's; the user is told.
+IndexedImage keptIndices(const std::string& name, const PngPicture& picture, const Palette& palette,
+                         std::ostream& notes) {
+    IndexedImage image(picture.width, picture.height);
+    image.indices = picture.pixels;
+    std::array<bool, 256> used{};
+    for (std::uint8_t index : image.indices)
+        used[index] = true;
+    int differing = 0;
+    for (std::size_t i = 0; i < used.size(); ++i) {
+        differing += used[i] && (i >= picture.palette.size() ||
+                                 sixBitColour(picture.palette[i]) != palette[i]);
+    }
+    if (differing > 0) {
+        note(notes) << name << ": its own colours differ from the palette at " << differing
+                    << " of the indices it uses; the indices are kept\n";
+    }
+    return image;
+}
+
+// Any other PNG, each pixel mapped to the nearest palette colour in 6 bits.
+IndexedImage nearestIndices(const std::string& name, const PngPicture& picture,
+                            const Palette& palette, std::uint8_t transparentIndex,
+                            std::ostream& notes) {
+    IndexedImage image(picture.width, picture.height);
+    NearestColour nearest(palette);
+    std::size_t inexact = 0;
+    for (std::size_t i = 0; i < image.indices.size(); ++i) {
+        const std::uint8_t* rgba = &picture.pixels[4 * i];
+        if (rgba[3] < opaqueEnough) {
+            image.indices[i] = transparentIndex;
+            continue;
+        }
+        const Rgb6 colour = sixBitColour({rgba[0], rgba[1], rgba[2]});
+        image.indices[i] = nearest.indexOf(colour);
+        inexact += !nearest.isExact(colour);
+    }
+    if (inexact > 0) {
+        note(notes) << name << ": " << inexact
+                    << " pixels have no exact colour in the palette and took the nearest\n";
+    }
+    return image;
+}
+
+// The layout a note of export gives, when there is one and it fits the picture.
+std::optional<NotedLayout> notedLayout(const std::string& name, const PngPicture& picture,
+                                       std::ostream& notes) {
+    for (const PngText& text : picture.texts) {
+        if (text.keyword != layoutNoteKeyword)
+            continue;
+        const auto noted = parseLayoutNote(text.text);
+        if (noted && noted->layout.sheetWidth() * noted->scale == picture.width &&
+            noted->layout.sheetHeight() * noted->scale == picture.height) {
+            return noted;
+        }
+        note(notes) << name << ": its sprite layout note does not fit the picture; not used\n";
+    }
+    return std::nullopt;
+}
+
+std::vector<SpriteImage> spritesOf(const ImportOptions& options, const PngPicture& picture,
+                                   const IndexedImage& indices, std::ostream& notes) {
+    const std::string& name = options.pngFile;
+    std::optional<NotedLayout> noted;
+    if (!options.cell && !options.scale)
+        noted = notedLayout(name, picture, notes);
+    const int scale = noted ? noted->scale : options.scale.value_or(1);
+    IndexedImage reduced;
+    SheetLayout layout;
+    try {
+        reduced = reduce(indices, scale);
+        const SpriteSize whole{reduced.width, reduced.height};
+        layout = noted ? noted->layout : layoutOfCells(whole, options.cell.value_or(whole));
+    } catch (const InputError& error) {
+        throw InputError(name + ": " + error.what());
+    }
+    for (std::size_t i = 0; i < layout.sprites.size(); ++i) {
+        const SpriteSize size = layout.sprites[i];
+        if (size.width > maxSpriteSide || size.height > maxSpriteSide) {
+            const bool whole = !noted && !options.cell;
+            throw InputError(name + ": " +
+                             (whole ? "the picture" : "sprite " + std::to_string(i + 1)) + " is " +
+                             sizeText(size) + " pixels; a sprite is 1 to 64 pixels a side" +
+                             (whole ? " (cut a sheet with --cell WxH)" : ""));
+        }
+    }
+    if (layout.sprites.size() > spriteSlots) {
+        throw InputError(name + ": " + std::to_string(layout.sprites.size()) + " sprites of " +
+                         sizeText(layout.cell) + "; a sprite file holds at most " +
+                         std::to_string(spriteSlots));
+    }
+    return cutSheet(reduced, layout);
+}
+
+// The bytes already in the sprite file that an append keeps, checked so that the new records
+// start where loading expects them.
+std::vector<std::uint8_t> bytesToAppendTo(const std::string& name, std::size_t adding) {
+    if (!std::filesystem::exists(ResolveFileName(name)))
+        return {};
+    const CheckedSpriteFile file = readSpriteFile(name);
+    if (file.bytesAfterLastSprite > 0) {
+        throw InputError(name + ": a stray byte after its last sprite; not appending to it");
+    }
+    if (file.sprites.size() + adding > spriteSlots) {
+        throw InputError(name + " holds " + std::to_string(file.sprites.size()) + " sprites; " +
+                         std::to_string(adding) + " more would pass the " +
+                         std::to_string(spriteSlots) + " a sprite file holds");
+    }
+    return file.bytes;
+}
+
+}  // namespace
+
+void runImport(const ImportOptions& options, std::ostream& notes) {
+    const PngPicture picture = readPngFile(options.pngFile);
+    const Palette palette = paletteForSprites(options.paletteFile, notes);
+    const IndexedImage indices =
+        picture.indexed
+            ? keptIndices(options.pngFile, picture, palette, notes)
+            : nearestIndices(options.pngFile, picture, palette, options.transparentIndex, notes);
+    const std::vector<SpriteImage> sprites = spritesOf(options, picture, indices, notes);
+    std::vector<std::uint8_t> bytes;
+    if (options.append)
+        bytes = bytesToAppendTo(options.spriteFile, sprites.size());
+    for (const SpriteImage& sprite : sprites)
+        appendSpriteRecord(bytes, sprite);
+    ReplaceFileContents(options.spriteFile, bytes);
+}
