@@ -43,6 +43,13 @@ void appendToBuffer(png_structp png, png_bytep data, png_size_t length) {
 
 void flushNothing(png_structp) {}
 
+void readFromFile(png_structp png, png_bytep data, png_size_t length) {
+    auto* file = static_cast<std::FILE*>(png_get_io_ptr(png));
+    if (std::fread(data, 1, length, file) != length) {
+        png_error(png, std::ferror(file) ? "the file cannot be read" : "the file ends too early");
+    }
+}
+
 struct Writer {
     Failure failure;
     png_structp png = nullptr;
@@ -119,7 +126,7 @@ struct DecodeBuffers {
 Decoded decode(Reader& reader, std::FILE* file, PngPicture& picture, DecodeBuffers& buffers) {
     if (setjmp(png_jmpbuf(reader.png)))
         return Decoded::damaged;
-    png_init_io(reader.png, file);
+    png_set_read_fn(reader.png, file, readFromFile);
     png_set_sig_bytes(reader.png, signatureSize);
     png_set_chunk_malloc_max(reader.png, chunkMemoryLimit);
     png_set_chunk_cache_max(reader.png, chunkCountLimit);
