@@ -78,38 +78,51 @@ std::optional<NotedLayout> notedLayout(const std::string& name, const PngPicture
     return std::nullopt;
 }
 
-std::vector<SpriteImage> spritesOf(const ImportOptions& options, const PngPicture& picture,
-                                   const IndexedImage& indices, std::ostream& notes) {
+// How the picture becomes sprites: its enlargement and its grid, decided from its size alone so
+// that a picture that cannot be imported is refused before its pixels are looked at.
+struct ImportPlan {
+    int scale = 1;
+    SheetLayout layout;
+};
+
+ImportPlan planOf(const ImportOptions& options, const PngPicture& picture, std::ostream& notes) {
     const std::string& name = options.pngFile;
     std::optional<NotedLayout> noted;
     if (!options.cell && !options.scale)
         noted = notedLayout(name, picture, notes);
-    const int scale = noted ? noted->scale : options.scale.value_or(1);
-    IndexedImage reduced;
-    SheetLayout layout;
-    try {
-        reduced = reduce(indices, scale);
-        const SpriteSize whole{reduced.width, reduced.height};
-        layout = noted ? noted->layout : layoutOfCells(whole, options.cell.value_or(whole));
-    } catch (const InputError& error) {
-        throw InputError(name + ": " + error.what());
-    }
-    for (std::size_t i = 0; i < layout.sprites.size(); ++i) {
-        const SpriteSize size = layout.sprites[i];
-        if (size.width > maxSpriteSide || size.height > maxSpriteSide) {
-            const bool whole = !noted && !options.cell;
-            throw InputError(name + ": " +
-                             (whole ? "the picture" : "sprite " + std::to_string(i + 1)) + " is " +
-                             sizeText(size) + " pixels; a sprite is 1 to 64 pixels a side" +
-                             (whole ? " (cut a sheet with --cell WxH)" : ""));
+    ImportPlan plan;
+    if (noted) {
+        plan = {noted->scale, noted->layout};
+    } else {
+        plan.scale = options.scale.value_or(1);
+        if (picture.width % plan.scale != 0 || picture.height % plan.scale != 0) {
+            throw InputError(name + ": " + sizeText({picture.width, picture.height}) +
+                             " pixels is not a whole number of " +
+                             sizeText({plan.scale, plan.scale}) + " blocks");
+        }
+        const SpriteSize whole{picture.width / plan.scale, picture.height / plan.scale};
+        try {
+            plan.layout = layoutOfCells(whole, options.cell.value_or(whole));
+        } catch (const InputError& error) {
+            throw InputError(name + ": " + error.what());
         }
     }
-    if (layout.sprites.size() > spriteSlots) {
-        throw InputError(name + ": " + std::to_string(layout.sprites.size()) + " sprites of " +
-                         sizeText(layout.cell) + "; a sprite file holds at most " +
+    const bool wholePicture = !noted && !options.cell;
+    for (std::size_t i = 0; i < plan.layout.sprites.size(); ++i) {
+        const SpriteSize size = plan.layout.sprites[i];
+        if (size.width > maxSpriteSide || size.height > maxSpriteSide) {
+            throw InputError(
+                name + ": " + (wholePicture ? "the picture" : "sprite " + std::to_string(i + 1)) +
+                " is " + sizeText(size) + " pixels; a sprite is 1 to 64 pixels a side" +
+                (wholePicture ? " (cut a sheet with --cell WxH)" : ""));
+        }
+    }
+    if (plan.layout.sprites.size() > spriteSlots) {
+        throw InputError(name + ": " + std::to_string(plan.layout.sprites.size()) + " sprites of " +
+                         sizeText(plan.layout.cell) + "; a sprite file holds at most " +
                          std::to_string(spriteSlots));
     }
-    return cutSheet(reduced, layout);
+    return plan;
 }
 
 // The bytes already in the sprite file that an append keeps, checked so that the new records
@@ -133,16 +146,23 @@ std::vector<std::uint8_t> bytesToAppendTo(const std::string& name, std::size_t a
 
 void runImport(const ImportOptions& options, std::ostream& notes) {
     const PngPicture picture = readPngFile(options.pngFile);
+    const ImportPlan plan = planOf(options, picture, notes);
+    std::vector<std::uint8_t> bytes;
+    if (options.append)
+        bytes = bytesToAppendTo(options.spriteFile, plan.layout.sprites.size());
     const Palette palette = paletteForSprites(options.paletteFile, notes);
     const IndexedImage indices =
         picture.indexed
             ? keptIndices(options.pngFile, picture, palette, notes)
             : nearestIndices(options.pngFile, picture, palette, options.transparentIndex, notes);
-    const std::vector<SpriteImage> sprites = spritesOf(options, picture, indices, notes);
-    std::vector<std::uint8_t> bytes;
-    if (options.append)
-        bytes = bytesToAppendTo(options.spriteFile, sprites.size());
-    for (const SpriteImage& sprite : sprites)
+    IndexedImage reduced;
+    try {
+        reduced = reduce(indices, plan.scale);
+    } catch (const InputError& error) {
+        throw InputError(options.pngFile + ": " + error.what());
+    }
+    for (const SpriteImage& sprite : cutSheet(reduced, plan.layout)) {
         appendSpriteRecord(bytes, sprite);
+    }
     ReplaceFileContents(options.spriteFile, bytes);
 }
