@@ -11,7 +11,6 @@
 #include "convert/png_io.h"
 #include "platform/colour_registers.h"
 #include "platform/files.h"
-#include "platform/screen_image.h"
 
 namespace {
 
