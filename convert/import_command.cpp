@@ -1,0 +1,168 @@
+#include <filesystem>
+
+#include "convert/commands.h"
+#include "convert/conversion_errors.h"
+#include "convert/layout_note.h"
+#include "convert/nearest_colour.h"
+#include "convert/notes.h"
+#include "convert/png_io.h"
+#include "convert/sprite_files.h"
+#include "files/sprite_file_format.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr std::uint8_t opaqueEnough = 128;
+
+std::string sizeText(SpriteSize size) {
+    return std::to_string(size.width) + " x " + std::to_string(size.height);
+}
+
+// An indexed PNG's own indices. Its colours may not be the palette's; the user is told.
+IndexedImage keptIndices(const std::string& name, const PngPicture& picture, const Palette& palette,
+                         std::ostream& notes) {
+    IndexedImage image(picture.width, picture.height);
+    image.indices = picture.pixels;
+    std::array<bool, 256> used{};
+    for (std::uint8_t index : image.indices)
+        used[index] = true;
+    int differing = 0;
+    for (std::size_t i = 0; i < used.size(); ++i) {
+        differing += used[i] && (i >= picture.palette.size() ||
+                                 sixBitColour(picture.palette[i]) != palette[i]);
+    }
+    if (differing > 0) {
+        note(notes) << name << ": its own colours differ from the palette at " << differing
+                    << " of the indices it uses; the indices are kept\n";
+    }
+    return image;
+}
+
+// Any other PNG, each pixel mapped to the nearest palette colour in 6 bits.
+IndexedImage nearestIndices(const std::string& name, const PngPicture& picture,
+                            const Palette& palette, std::uint8_t transparentIndex,
+                            std::ostream& notes) {
+    IndexedImage image(picture.width, picture.height);
+    NearestColour nearest(palette);
+    std::size_t inexact = 0;
+    for (std::size_t i = 0; i < image.indices.size(); ++i) {
+        const std::uint8_t* rgba = &picture.pixels[4 * i];
+        if (rgba[3] < opaqueEnough) {
+            image.indices[i] = transparentIndex;
+            continue;
+        }
+        const Rgb6 colour = sixBitColour({rgba[0], rgba[1], rgba[2]});
+        image.indices[i] = nearest.indexOf(colour);
+        inexact += !nearest.isExact(colour);
+    }
+    if (inexact > 0) {
+        note(notes) << name << ": " << inexact
+                    << " pixels have no exact colour in the palette and took the nearest\n";
+    }
+    return image;
+}
+
+// The layout a note of export gives, when there is one and it fits the picture.
+std::optional<NotedLayout> notedLayout(const std::string& name, const PngPicture& picture,
+                                       std::ostream& notes) {
+    for (const PngText& text : picture.texts) {
+        if (text.keyword != layoutNoteKeyword)
+            continue;
+        const auto noted = parseLayoutNote(text.text);
+        if (noted && noted->layout.sheetWidth() * noted->scale == picture.width &&
+            noted->layout.sheetHeight() * noted->scale == picture.height) {
+            return noted;
+        }
+        note(notes) << name << ": its sprite layout note does not fit the picture; not used\n";
+    }
+    return std::nullopt;
+}
+
+// How the picture becomes sprites: its enlargement and its grid, decided from its size alone so
+// that a picture that cannot be imported is refused before its pixels are looked at.
+struct ImportPlan {
+    int scale = 1;
+    SheetLayout layout;
+};
+
+ImportPlan planOf(const ImportOptions& options, const PngPicture& picture, std::ostream& notes) {
+    const std::string& name = options.pngFile;
+    std::optional<NotedLayout> noted;
+    if (!options.cell && !options.scale)
+        noted = notedLayout(name, picture, notes);
+    ImportPlan plan;
+    if (noted) {
+        plan = {noted->scale, noted->layout};
+    } else {
+        plan.scale = options.scale.value_or(1);
+        if (picture.width % plan.scale != 0 || picture.height % plan.scale != 0) {
+            throw InputError(name + ": " + sizeText({picture.width, picture.height}) +
+                             " pixels is not a whole number of " +
+                             sizeText({plan.scale, plan.scale}) + " blocks");
+        }
+        const SpriteSize whole{picture.width / plan.scale, picture.height / plan.scale};
+        try {
+            plan.layout = layoutOfCells(whole, options.cell.value_or(whole));
+        } catch (const InputError& error) {
+            throw InputError(name + ": " + error.what());
+        }
+    }
+    const bool wholePicture = !noted && !options.cell;
+    for (std::size_t i = 0; i < plan.layout.sprites.size(); ++i) {
+        const SpriteSize size = plan.layout.sprites[i];
+        if (size.width > maxSpriteSide || size.height > maxSpriteSide) {
+            throw InputError(
+                name + ": " + (wholePicture ? "the picture" : "sprite " + std::to_string(i + 1)) +
+                " is " + sizeText(size) + " pixels; a sprite is 1 to 64 pixels a side" +
+                (wholePicture ? " (cut a sheet with --cell WxH)" : ""));
+        }
+    }
+    if (plan.layout.sprites.size() > spriteSlots) {
+        throw InputError(name + ": " + std::to_string(plan.layout.sprites.size()) + " sprites of " +
+                         sizeText(plan.layout.cell) + "; a sprite file holds at most " +
+                         std::to_string(spriteSlots));
+    }
+    return plan;
+}
+
+// The bytes already in the sprite file that an append keeps, checked so that the new records
+// start where loading expects them.
+std::vector<std::uint8_t> bytesToAppendTo(const std::string& name, std::size_t adding) {
+    if (!std::filesystem::exists(ResolveFileName(name)))
+        return {};
+    const CheckedSpriteFile file = readSpriteFile(name);
+    if (file.bytesAfterLastSprite > 0) {
+        throw InputError(name + ": a stray byte after its last sprite; not appending to it");
+    }
+    if (file.sprites.size() + adding > spriteSlots) {
+        throw InputError(name + " holds " + std::to_string(file.sprites.size()) + " sprites; " +
+                         std::to_string(adding) + " more would pass the " +
+                         std::to_string(spriteSlots) + " a sprite file holds");
+    }
+    return file.bytes;
+}
+
+}  // namespace
+
+void runImport(const ImportOptions& options, std::ostream& notes) {
+    const PngPicture picture = readPngFile(options.pngFile);
+    const ImportPlan plan = planOf(options, picture, notes);
+    std::vector<std::uint8_t> bytes;
+    if (options.append)
+        bytes = bytesToAppendTo(options.spriteFile, plan.layout.sprites.size());
+    const Palette palette = paletteForSprites(options.paletteFile, notes);
+    const IndexedImage indices =
+        picture.indexed
+            ? keptIndices(options.pngFile, picture, palette, notes)
+            : nearestIndices(options.pngFile, picture, palette, options.transparentIndex, notes);
+    IndexedImage reduced;
+    try {
+        reduced = reduce(indices, plan.scale);
+    } catch (const InputError& error) {
+        throw InputError(options.pngFile + ": " + error.what());
+    }
+    for (const SpriteImage& sprite : cutSheet(reduced, plan.layout)) {
+        appendSpriteRecord(bytes, sprite);
+    }
+    ReplaceFileContents(options.spriteFile, bytes);
+}

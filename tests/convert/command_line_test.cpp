@@ -1,0 +1,154 @@
+#include "convert/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "convert/conversion_errors.h"
+#include "tests/convert/convert_test_support.h"
+#include "tests/support/temp_directory.h"
+
+namespace {
+
+Command parse(std::vector<std::string> arguments) {
+    return parseCommandLine(arguments);
+}
+
+TEST(CommandLine, OptionsStandAnywhereInEitherForm) {
+    const auto options =
+        std::get<ExportOptions>(parse({"export", "--scale=4", "A.SPR", "--transparent", "9",
+                                       "a.png", "--sheet", "3", "--palette", "X.PAL"}));
+    EXPECT_EQ(options.spriteFile, "A.SPR");
+    EXPECT_EQ(options.pngFile, "a.png");
+    EXPECT_EQ(options.scale, 4);
+    EXPECT_EQ(options.transparentIndex, std::optional<std::uint8_t>(9));
+    EXPECT_EQ(options.sheetColumns, std::optional<int>(3));
+    EXPECT_EQ(options.paletteFile, std::optional<std::string>("X.PAL"));
+    EXPECT_FALSE(options.each);
+}
+
+TEST(CommandLine, ImportDefaultsAndCellSizes) {
+    const auto plain = std::get<ImportOptions>(parse({"import", "a.png", "A.SPR"}));
+    EXPECT_FALSE(plain.append);
+    EXPECT_FALSE(plain.cell);
+    EXPECT_FALSE(plain.scale);
+    EXPECT_EQ(plain.transparentIndex, 0);
+    const auto cut = std::get<ImportOptions>(
+        parse({"import", "--append", "a.png", "--cell", "64X1", "A.SPR", "--scale", "16"}));
+    EXPECT_TRUE(cut.append);
+    EXPECT_EQ(cut.cell, (SpriteSize{64, 1}));
+    EXPECT_EQ(cut.scale, std::optional<int>(16));
+}
+
+TEST(CommandLine, DoubleDashEndsTheOptions) {
+    const auto options = std::get<ImportOptions>(parse({"import", "--", "-in.png", "--cell"}));
+    EXPECT_EQ(options.pngFile, "-in.png");
+    EXPECT_EQ(options.spriteFile, "--cell");
+}
+
+TEST(CommandLine, PaletteOutputFormatFromTheExtensionOrFormat) {
+    auto format = [](std::vector<std::string> arguments) {
+        return std::get<PaletteOptions>(parse(arguments)).outputFormat;
+    };
+    EXPECT_EQ(format({"palette", "in", "OUT.PAL"}), PaletteFormat::registers);
+    EXPECT_EQ(format({"palette", "in", "out.Gpl"}), PaletteFormat::gimp);
+    EXPECT_EQ(format({"palette", "in", "out.png"}), PaletteFormat::png);
+    EXPECT_EQ(format({"palette", "in", "out.pal", "--format", "jasc"}), PaletteFormat::jasc);
+    EXPECT_EQ(format({"palette", "in", "out.xyz", "--format=gpl"}), PaletteFormat::gimp);
+}
+
+TEST(CommandLine, HelpAnywhere) {
+    for (const auto& arguments : std::vector<std::vector<std::string>>{{"--help"},
+                                                                       {"-h"},
+                                                                       {"export", "--help"},
+                                                                       {"import", "a", "-h"},
+                                                                       {"palette", "--help"}}) {
+        EXPECT_TRUE(std::holds_alternative<HelpRequest>(parse(arguments)));
+    }
+}
+
+TEST(CommandLine, BadUsageIsAUsageErrorWithItsReason) {
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {{}, "no command given"},
+        {{"convert"}, "unknown command \"convert\""},
+        {{"export", "A.SPR"}, "export needs SPRITES.SPR and OUT.png"},
+        {{"import", "a", "b", "c"}, "one file too many: c"},
+        {{"export", "A.SPR", "a.png", "--cell", "8x8"}, "unknown option --cell for export"},
+        {{"export", "A.SPR", "a.png", "--sheet", "2", "--each"},
+         "--sheet and --each cannot be used together"},
+        {{"export", "A.SPR", "a.png", "--sheet", "0"},
+         "--sheet takes a whole number from 1 to 20, not \"0\""},
+        {{"export", "A.SPR", "a.png", "--scale", "17"},
+         "--scale takes a whole number from 1 to 16, not \"17\""},
+        {{"export", "A.SPR", "a.png", "--scale", "2x"},
+         "--scale takes a whole number from 1 to 16, not \"2x\""},
+        {{"export", "A.SPR", "a.png", "--transparent", "256"},
+         "--transparent takes a whole number from 0 to 255, not \"256\""},
+        {{"export", "A.SPR", "a.png", "--scale", "2", "--scale", "3"}, "--scale is given twice"},
+        {{"export", "A.SPR", "a.png", "--scale"}, "--scale needs a value"},
+        {{"export", "A.SPR", "a.png", "--each=yes"}, "--each takes no value"},
+        {{"import", "a.png", "A.SPR", "--cell", "65x8"},
+         "--cell 65x8: a sprite is 1 to 64 pixels a side"},
+        {{"import", "a.png", "A.SPR", "--cell", "0x8"},
+         "--cell 0x8: a sprite is 1 to 64 pixels a side"},
+        {{"import", "a.png", "A.SPR", "--cell", "8"},
+         "--cell takes a size such as 16x16, not \"8\""},
+        {{"import", "a.png", "A.SPR", "--cell", "8x"},
+         "--cell takes a size such as 16x16, not \"8x\""},
+        {{"palette", "in", "out.act"},
+         "cannot tell the format of out.act from its extension; use --format pal, gpl, jasc or "
+         "png"},
+        {{"palette", "in", "out.pal", "--format", "act"},
+         "--format takes pal, gpl, jasc or png, not \"act\""},
+    };
+    for (const Case& c : cases) {
+        try {
+            parse(c.arguments);
+            ADD_FAILURE() << "accepted: " << c.reason;
+        } catch (const UsageError& error) {
+            EXPECT_EQ(std::string(error.what()), c.reason);
+        }
+    }
+}
+
+// The executable itself: help on standard output with exit code 0, bad usage as one line on
+// standard error with exit code 2, before any file is read or written.
+TEST(CommandLine, ExitCodesOfTheExecutable) {
+    TempDirectory directory;
+    const RunResult help = runConvert({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.starts_with("Usage:\n  pixmint-convert export SPRITES.SPR OUT.png"));
+    EXPECT_EQ(help.err, "");
+
+    const RunResult none = runConvert({});
+    EXPECT_EQ(none.exitCode, 2);
+    EXPECT_EQ(none.err, "pixmint-convert: no command given (see pixmint-convert --help)\n");
+
+    const RunResult bad = runConvert({"import", "missing.png", "OUT.SPR", "--cell", "100x100"});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_EQ(bad.err,
+              "pixmint-convert: --cell 100x100: a sprite is 1 to 64 pixels a side (see "
+              "pixmint-convert --help)\n");
+
+    const RunResult missing = runConvert({"export", "MISSING.SPR", "out.png"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.err, "pixmint-convert: cannot open MISSING.SPR: No such file or directory\n");
+    EXPECT_TRUE(directoryNames().empty());
+}
+
+TEST(CommandLine, AnOutputThatCannotBeWrittenIsBadInputAndLeavesNoTemporary) {
+    TempDirectory directory;
+    writeFile("S.SPR", spriteFileBytes({makeSprite(1, 1, 0)}));
+    const RunResult result = runConvert({"export", "S.SPR", "no-such-dir/s.png"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.err.starts_with("pixmint-convert: cannot write in no-such-dir/"))
+        << result.err;
+    EXPECT_EQ(directoryNames(), std::vector<std::string>{"S.SPR"});
+}
+
+}  // namespace
