@@ -14,10 +14,14 @@ void PrintTo(const Pixel& pixel, std::ostream* out) {
 }
 
 std::vector<Pixel> PixelsOfColour(int colour) {
+    return PixelsOfColour(machine.framebuffer, colour);
+}
+
+std::vector<Pixel> PixelsOfColour(const ScreenPixels& screen, int colour) {
     std::vector<Pixel> pixels;
     for (int y = 0; y < screenHeight; ++y) {
         for (int x = 0; x < screenWidth; ++x) {
-            if (machine.framebuffer[y * screenWidth + x] == colour)
+            if (screen[y * screenWidth + x] == colour)
                 pixels.push_back({x, y});
         }
     }

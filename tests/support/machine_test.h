@@ -29,8 +29,12 @@ struct Pixel {
 // Prints as (x, y) in test failures.
 void PrintTo(const Pixel& pixel, std::ostream* out);
 
-// The pixels of the graphics screen that hold the colour, row by row from the top.
+using ScreenPixels = decltype(Machine::framebuffer);
+
+// The pixels of the graphics screen (or of a copy of it) that hold the colour, row by row from
+// the top.
 std::vector<Pixel> PixelsOfColour(int colour);
+std::vector<Pixel> PixelsOfColour(const ScreenPixels& screen, int colour);
 
 // Whether every pixel of the rectangle from (left, top) to (right, bottom), both included, holds
 // the colour.
