@@ -135,7 +135,7 @@ TEST_F(ConsoleTest, InputLineGoesOnWaitingUntilEnter) {
 
 TEST_F(ConsoleTest, InputNumberAsksAgainUntilTheTextIsA16BitWholeNumber) {
     ScriptedHost host;
-    host.type("12X\r").type("32768\r").type("\r").type("1.5\r").type("-32768\r");
+    host.type("12X\r").type("32768\r").type("\r").type("1.5\r").type("+-5\r").type("-32768\r");
     EXPECT_EQ(host.evaluate([] { return InputNumber("SIZE", true); }), -32768);
     EXPECT_EQ(TextRow(1), "SIZE? 12X");
     EXPECT_EQ(TextRow(2), "Redo from start");
@@ -145,8 +145,10 @@ TEST_F(ConsoleTest, InputNumberAsksAgainUntilTheTextIsA16BitWholeNumber) {
     EXPECT_EQ(TextRow(6), "Redo from start");
     EXPECT_EQ(TextRow(7), "SIZE? 1.5");
     EXPECT_EQ(TextRow(8), "Redo from start");
-    EXPECT_EQ(TextRow(9), "SIZE? -32768");
-    expectCursorAt(10, 1);
+    EXPECT_EQ(TextRow(9), "SIZE? +-5");
+    EXPECT_EQ(TextRow(10), "Redo from start");
+    EXPECT_EQ(TextRow(11), "SIZE? -32768");
+    expectCursorAt(12, 1);
 }
 
 struct NumberText {

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -165,6 +168,10 @@ TEST_F(FileTest, AFullDiskIsError61) {
 }
 
 TEST_F(FileTest, RunningOutOfFileHandlesIsError67) {
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizers' own checks need file descriptors of their own while the error is raised.
+    GTEST_SKIP() << "needs every file descriptor, which the sanitizers use too";
+#endif
     rlimit saved{};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
     rlimit low = saved;
@@ -178,6 +185,29 @@ TEST_F(FileTest, RunningOutOfFileHandlesIsError67) {
     ::setrlimit(RLIMIT_NOFILE, &saved);
     EXPECT_EQ(error, error_number::tooManyFiles);
 }
+
+struct ErrnoCase {
+    int errnoValue;
+    int number;
+};
+
+void PrintTo(const ErrnoCase& c, std::ostream* out) {
+    *out << std::strerror(c.errnoValue);
+}
+
+class ErrorNumbers : public ::testing::TestWithParam<ErrnoCase> {};
+
+TEST_P(ErrorNumbers, FollowTheFailureTable) {
+    EXPECT_EQ(ErrorNumberOfErrno(GetParam().errnoValue), GetParam().number);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ErrorNumbers,
+                         ::testing::Values(ErrnoCase{ENOENT, 53}, ErrnoCase{ENOTDIR, 76},
+                                           ErrnoCase{EACCES, 70}, ErrnoCase{EROFS, 70},
+                                           ErrnoCase{EISDIR, 75}, ErrnoCase{ENOSPC, 61},
+                                           ErrnoCase{ENAMETOOLONG, 64}, ErrnoCase{EMFILE, 67},
+                                           ErrnoCase{ENFILE, 67}, ErrnoCase{EIO, 57},
+                                           ErrnoCase{ENOMEM, 7}));
 
 TEST_F(FileTest, ANameDifferingOnlyInLetterCaseFindsTheFile) {
     writeFile("SHIP.SPR", {1, 2, 3});
