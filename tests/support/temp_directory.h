@@ -6,7 +6,7 @@
 // A fresh directory that becomes the current directory for the life of the object and is
 // removed afterwards, as the editor reads and writes its files in the current directory.
 class TempDirectory {
-  public:
+public:
     TempDirectory();
     ~TempDirectory();
     TempDirectory(const TempDirectory&) = delete;
@@ -14,7 +14,7 @@ class TempDirectory {
 
     const std::filesystem::path& path() const { return path_; }
 
-  private:
+private:
     std::filesystem::path path_;
     std::filesystem::path previous_;
 };
