@@ -43,6 +43,10 @@ void writeAll(OpenFile& file, const std::uint8_t* data, std::size_t size) {
         const ssize_t written = ::write(file.descriptor, data, size);
         if (written < 0) {
             if (errno == EINTR) continue;
+            // The descriptor is open, so a bad descriptor means the file was opened read-only.
+            if (errno == EBADF) {
+                throw PlatformError(error_number::permissionDenied, file.path + " is read-only");
+            }
             failWithErrno("cannot write " + file.path);
         }
         data += written;
@@ -104,6 +108,10 @@ void FileOpen(int number, const std::string& name) {
     int descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (descriptor < 0 && (errno == EACCES || errno == EROFS || errno == EPERM) && exists(path)) {
         descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    }
+    // Opening with O_CREAT can only miss when a directory on the way is missing.
+    if (descriptor < 0 && errno == ENOENT) {
+        throw PlatformError(error_number::pathNotFound, "cannot open " + path + ": path not found");
     }
     if (descriptor < 0) failWithErrno("cannot open " + path);
     struct stat info {};

@@ -17,9 +17,12 @@ void DrawGlyph(int code, int x, int y, int colour) {
     for (int r = 0; r < font.height; ++r) {
         const std::uint8_t bits = rows[r];
         if (bits == 0) continue;
-        std::uint8_t* pixel = machine.framebuffer.data() + (y + r) * screenWidth + x;
+        const int py = y + r;
+        if (py < 0 || py >= screenHeight) continue;
+        std::uint8_t* line = machine.framebuffer.data() + py * screenWidth;
         for (int k = 0; k < font.width; ++k) {
-            if (bits & (0x80 >> k)) pixel[k] = ink;
+            const int px = x + k;
+            if ((bits & (0x80 >> k)) && px >= 0 && px < screenWidth) line[px] = ink;
         }
     }
     NoteScreenChange();

@@ -9,6 +9,7 @@ void SetFont(int width, int height, const std::uint8_t* glyphs);
 int FontWidth();
 int FontHeight();
 
-// Sets the glyph's pixels to the colour and leaves the others as they are. No clipping: the
-// caller keeps the glyph cell on the screen.
+// Sets the glyph's pixels to the colour and leaves the others as they are. The caller keeps the
+// glyph cell on the screen; pixels that fall off it anyway are dropped rather than written beside
+// the framebuffer.
 void DrawGlyph(int code, int x, int y, int colour);

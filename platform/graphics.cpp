@@ -107,12 +107,15 @@ void SetDisplayMode(DisplayMode mode) {
     NoteScreenChange();
 }
 
+// Off the screen a pixel write goes nowhere and a read gives 0, so that a caller's mistake cannot
+// reach the memory beside the framebuffer.
 void SetPixel(int x, int y, int colour) {
+    if (!onScreen(x, y)) return;
     row(y)[x] = low8(colour);
     NoteScreenChange();
 }
 
-int GetPixel(int x, int y) { return row(y)[x]; }
+int GetPixel(int x, int y) { return onScreen(x, y) ? row(y)[x] : 0; }
 
 void FillRect(int x, int y, int w, int h, int colour) {
     if (w <= 0 || h <= 0) return;

@@ -15,7 +15,8 @@
 // standard VGA colours into the colour registers.
 void SetDisplayMode(DisplayMode mode);
 
-// Plain byte access; the caller keeps 0 ≤ x ≤ 319 and 0 ≤ y ≤ 199.
+// Plain byte access; the caller keeps 0 ≤ x ≤ 319 and 0 ≤ y ≤ 199. A pixel off the screen is
+// not written, and reads as 0.
 void SetPixel(int x, int y, int colour);
 int GetPixel(int x, int y);
 

@@ -27,4 +27,6 @@ public:
 // The host every primitive talks to. A host must be installed before any primitive that reads
 // input runs; installing another replaces it.
 void InstallHost(Host& host);
+// Takes the host out again if it is the installed one; a host that goes away calls this.
+void UninstallHost(const Host& host);
 Host& CurrentHost();

@@ -30,10 +30,13 @@ void ResetMachine() {
         if (file.descriptor >= 0) ::close(file.descriptor);
     }
     machine = Machine{};
-    machine.textScreen.fill(' ');
 }
 
 void InstallHost(Host& host) { installedHost = &host; }
+
+void UninstallHost(const Host& host) {
+    if (installedHost == &host) installedHost = nullptr;
+}
 
 Host& CurrentHost() {
     if (installedHost == nullptr) throw PlatformError(error_number::badValue, "no host installed");

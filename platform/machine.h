@@ -76,11 +76,18 @@ struct OpenFile {
     std::string path;  // as resolved on the file system
 };
 
+// A text screen of blanks, as the display shows it after power-on and after every mode switch.
+constexpr std::array<std::uint8_t, textColumns * textRows> blankTextScreen() {
+    std::array<std::uint8_t, textColumns * textRows> cells{};
+    cells.fill(' ');
+    return cells;
+}
+
 struct Machine {
     DisplayMode mode = DisplayMode::text;
     std::array<std::uint8_t, screenWidth * screenHeight> framebuffer{};
     std::array<Rgb6, 256> colourRegisters{};
-    std::array<std::uint8_t, textColumns * textRows> textScreen{};  // character codes
+    std::array<std::uint8_t, textColumns * textRows> textScreen = blankTextScreen();  // codes
     TextCursor cursor;
     KeyBuffer keys;
     std::uint8_t lastScanCode = 0;

@@ -9,7 +9,22 @@
 
 ScriptedHost::ScriptedHost(int pollsPerStep) : pollsPerStep_(pollsPerStep) {}
 
-ScriptedHost::~ScriptedHost() = default;
+ScriptedHost::~ScriptedHost() { UninstallHost(*this); }
+
+namespace {
+
+// The keyboard flag bit of a Shift, Ctrl or Alt key, or 0 for any other key.
+std::uint8_t flagOfKey(std::uint8_t scanCode) {
+    switch (scanCode) {
+        case scan_code::rightShift: return 1;
+        case scan_code::leftShift: return 2;
+        case scan_code::ctrl: return 4;
+        case scan_code::alt: return 8;
+        default: return 0;
+    }
+}
+
+}  // namespace
 
 ScriptedHost& ScriptedHost::add(std::function<void()> apply) {
     steps_.push_back({nextDelay_.value_or(pollsPerStep_), std::move(apply)});
@@ -40,10 +55,8 @@ ScriptedHost& ScriptedHost::click(int x, int y, int buttons) {
 ScriptedHost& ScriptedHost::keyDown(std::uint8_t scanCode, std::uint8_t character) {
     return add([scanCode, character] {
         machine.lastScanCode = scanCode;
-        if (scanCode == scan_code::leftShift) {
-            machine.shiftBits |= 2;
-        } else if (scanCode == scan_code::rightShift) {
-            machine.shiftBits |= 1;
+        if (const std::uint8_t flag = flagOfKey(scanCode)) {
+            machine.shiftBits |= flag;
         } else {
             PushKey(character, scanCode);
         }
@@ -53,8 +66,7 @@ ScriptedHost& ScriptedHost::keyDown(std::uint8_t scanCode, std::uint8_t characte
 ScriptedHost& ScriptedHost::keyUp(std::uint8_t scanCode) {
     return add([scanCode] {
         machine.lastScanCode = static_cast<std::uint8_t>(scanCode | scan_code::releaseBit);
-        if (scanCode == scan_code::leftShift) machine.shiftBits &= ~2;
-        if (scanCode == scan_code::rightShift) machine.shiftBits &= ~1;
+        machine.shiftBits = static_cast<std::uint8_t>(machine.shiftBits & ~flagOfKey(scanCode));
     });
 }
 
@@ -104,9 +116,11 @@ ScriptedHost& ScriptedHost::noMouse() {
 std::optional<int> ScriptedHost::run(const std::function<void()>& program) {
     InstallHost(*this);
     machine.mouse.installed = mouseInstalled_;
+    ranOut_ = false;
     try {
         program();
     } catch (const ScriptFinished&) {
+        ranOut_ = true;
         return std::nullopt;
     } catch (const ProgramExit& exit) {
         return exit.code;

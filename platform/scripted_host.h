@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/host.h"
@@ -21,6 +22,15 @@ struct ScriptFinished {};
 //     ScriptedHost host;
 //     host.moveTo(10, 10).press().moveTo(30, 10).release();
 //     host.run([] { runEditor(); });
+//
+// A routine that gives a result is run with evaluate, which is empty when the steps ran out
+// before the routine returned:
+//
+//     host.type("SHIP").enter();
+//     EXPECT_EQ(host.evaluate([] { return InputLine("NAME", true); }), "SHIP");
+//
+// The steps change the machine directly. Steps start after the first poll; after(0) makes the
+// next step happen at once (a button already held when the routine starts, say).
 class ScriptedHost : public Host {
 public:
     // pollsPerStep: the polls between two steps unless a step says otherwise.
@@ -32,8 +42,9 @@ public:
     ScriptedHost& release(int buttons = 7);  // the buttons come up
     ScriptedHost& click(int x, int y, int buttons = 1);  // move, press, release
 
-    // A key goes down: its make code becomes the last scan code and, if it types anything, the
-    // key enters the buffer (character 0 for keys without one).
+    // A key goes down: its make code becomes the last scan code. The Shift, Ctrl and Alt keys
+    // set their bits in the keyboard flags; any other key enters the buffer (character 0 for
+    // keys without one).
     ScriptedHost& keyDown(std::uint8_t scanCode, std::uint8_t character);
     ScriptedHost& keyUp(std::uint8_t scanCode);  // the release code, make + 128
     // keyDown and keyUp of a key, with the given polls between them.
@@ -48,7 +59,9 @@ public:
 
     // Nothing happens for that many polls.
     ScriptedHost& wait(int polls);
-    // Runs an action at this point of the script (to look at the machine mid-run, say).
+    // Runs an action at this point of the script (to look at the machine mid-run, say). The
+    // action runs inside a poll, so it may read the machine but must not call primitives that
+    // read input or wait.
     ScriptedHost& then(std::function<void()> action);
     // The next step comes after this many polls instead of the default.
     ScriptedHost& after(int polls);
@@ -56,8 +69,21 @@ public:
     ScriptedHost& noMouse();
 
     // Installs this host, runs the program until it ends or the steps run out, and gives the
-    // exit code when the program ended.
+    // exit code when the program ended by EndProgram.
     std::optional<int> run(const std::function<void()>& program);
+
+    // Installs this host and runs a routine; gives its result, or nothing when the steps ran
+    // out (or the program ended) before it returned.
+    template <typename Routine>
+    auto evaluate(Routine&& routine)
+        -> std::optional<std::remove_cvref_t<std::invoke_result_t<Routine&>>> {
+        std::optional<std::remove_cvref_t<std::invoke_result_t<Routine&>>> result;
+        run([&] { result = routine(); });
+        return result;
+    }
+
+    // Whether the last run was stopped because the steps ran out.
+    bool ranOut() const { return ranOut_; }
 
     // Writes the screen as the user would see it to a PNG file.
     void screenshot(const std::string& path) const;
@@ -88,6 +114,7 @@ private:
 
     int pollsPerStep_;
     bool mouseInstalled_ = true;
+    bool ranOut_ = false;
     std::optional<int> nextDelay_;
     std::vector<Step> steps_;
     std::size_t next_ = 0;

@@ -1,0 +1,157 @@
+#include "platform/scripted_host.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/colour_registers.h"
+#include "platform/errors.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "platform/screen_image.h"
+#include "platform/sound.h"
+#include "platform/timing.h"
+#include "tests/support/machine_test.h"
+#include "tests/support/temp_directory.h"
+
+namespace {
+
+using ScriptedHostTest = MachineTest;
+
+// The poll on which the pointer first reads at the given column.
+long pollWhenPointerReaches(ScriptedHost& host, int x) {
+    long when = -1;
+    host.run([&] {
+        while (MouseState().x != x) {
+        }
+        when = host.polls();
+        for (;;)
+            MouseState();
+    });
+    return when;
+}
+
+TEST_F(ScriptedHostTest, AppliesEachStepAfterItsPolls) {
+    ScriptedHost host(5);
+    host.moveTo(10, 0).after(3).moveTo(20, 0).moveTo(30, 0);
+    EXPECT_EQ(pollWhenPointerReaches(host, 30), 5 + 3 + 5);
+}
+
+TEST_F(ScriptedHostTest, AfterZeroAppliesTheStepAtTheFirstPoll) {
+    ScriptedHost host;
+    host.after(0).press();
+    const auto buttons = host.evaluate([] { return MouseState().buttons; });
+    EXPECT_EQ(buttons, 1);
+}
+
+TEST_F(ScriptedHostTest, EndsARunThatPollsForEverWhenTheStepsAreUsedUp) {
+    ScriptedHost host(4);
+    host.type("ab");
+    const auto code = host.run([] {
+        for (;;)
+            PollKey();
+    });
+    EXPECT_FALSE(code);
+    EXPECT_TRUE(host.ranOut());
+    EXPECT_TRUE(host.finished());
+    EXPECT_EQ(host.polls(), 4 * 4 + 4);  // four steps, then as many polls again
+}
+
+TEST_F(ScriptedHostTest, EvaluateGivesTheResultOrNothingWhenTheStepsRanOut) {
+    ScriptedHost host;
+    host.type("k");
+    EXPECT_EQ(host.evaluate([] { return GetKey(); }), "k");
+    EXPECT_FALSE(host.ranOut());
+    EXPECT_EQ(host.evaluate([] { return GetKey(); }), std::nullopt);
+    EXPECT_TRUE(host.ranOut());
+}
+
+TEST_F(ScriptedHostTest, RunGivesTheExitCodeOfAnEndedProgram) {
+    ScriptedHost host;
+    EXPECT_EQ(host.run([] { EndProgram(3); }), 3);
+    EXPECT_FALSE(host.ranOut());
+}
+
+TEST_F(ScriptedHostTest, CountsRetraceTicksAndRecordsSounds) {
+    ScriptedHost host;
+    host.wait(100);
+    host.run([] {
+        for (int i = 0; i < 70; ++i)
+            WaitVerticalRetrace();
+        Tone(750, 0.2f);
+        Beep();
+    });
+    EXPECT_EQ(host.ticks(), 70);
+    ASSERT_EQ(host.tones().size(), 1u);
+    EXPECT_DOUBLE_EQ(host.tones()[0].hertz, 750);
+    EXPECT_NEAR(host.tones()[0].seconds, 0.011, 0.0005);
+    EXPECT_EQ(host.beeps(), 1);
+}
+
+TEST_F(ScriptedHostTest, ThenRunsItsActionAtItsPlaceInTheScript) {
+    ScriptedHost host;
+    int seenX = -1;
+    host.moveTo(42, 7).then([&] { seenX = machine.mouse.x; });
+    host.run([] {
+        for (;;)
+            MouseState();
+    });
+    EXPECT_EQ(seenX, 42);
+}
+
+TEST_F(ScriptedHostTest, TypedTextEntersTheBufferWithScanCodes) {
+    ScriptedHost host;
+    host.type("A1\r");
+    host.run([] {
+        for (;;)
+            ReadScanCode();
+    });
+    ASSERT_EQ(machine.keys.size(), 3);
+    const BufferedKey a = machine.keys.pop(), one = machine.keys.pop(), enter = machine.keys.pop();
+    EXPECT_EQ(a.character, 'A');
+    EXPECT_EQ(a.scanCode, 30);
+    EXPECT_EQ(one.character, '1');
+    EXPECT_EQ(one.scanCode, 2);
+    EXPECT_EQ(enter.character, '\r');
+    EXPECT_EQ(enter.scanCode, 28);
+    EXPECT_EQ(machine.lastScanCode, 28 + 128);
+}
+
+TEST_F(ScriptedHostTest, CtrlAndAltSetTheirFlagsWithoutEnteringTheBuffer) {
+    ScriptedHost host;
+    host.keyDown(scan_code::ctrl, 0).keyDown(scan_code::alt, 0);
+    host.run([] {
+        for (;;)
+            KeyboardFlags();
+    });
+    EXPECT_EQ(machine.shiftBits, 4 | 8);
+    EXPECT_TRUE(machine.keys.empty());
+}
+
+TEST_F(ScriptedHostTest, AScreenshotShowsTheScreenThroughTheColourRegisters) {
+    TempDirectory directory;
+    SetDisplayMode(DisplayMode::graphics);
+    SetColorRegister(5, 63, 0, 21);
+    FillRect(10, 20, 1, 1, 5);
+    ScriptedHost host;
+    host.screenshot("screen.png");
+    const RgbImage image = ReadPng("screen.png");
+    ASSERT_EQ(image.width, 320);
+    ASSERT_EQ(image.height, 200);
+    const std::size_t at = (20 * 320 + 10) * 3;
+    EXPECT_EQ(image.rgb[at], 255);
+    EXPECT_EQ(image.rgb[at + 1], 0);
+    EXPECT_EQ(image.rgb[at + 2], 85);
+    EXPECT_EQ(image.rgb[at + 3], 0);  // the next pixel, colour 0: black
+}
+
+TEST_F(ScriptedHostTest, AHostThatGoesAwayIsNoLongerInstalled) {
+    {
+        ScriptedHost host;
+        host.run([] {});
+    }
+    EXPECT_THROW(CurrentHost(), PlatformError);
+}
+
+}  // namespace
