@@ -11,12 +11,17 @@
 #include "editor/screen_layout.h"
 #include "editor/sprite_store.h"
 #include "editor/startup.h"
+#include "editor/undo_history.h"
 #include "files/palette_files.h"
 #include "files/sprite_load.h"
 #include "platform/console.h"
 #include "platform/mouse.h"
 
 namespace {
+
+// Ctrl+Z and Ctrl+Y type these control codes.
+constexpr int ctrlZ = 26;
+constexpr int ctrlY = 25;
 
 void stepSpriteByKey(int number) {
     if (!editor.fileLoaded)
@@ -95,8 +100,14 @@ void runCommandKey(const std::string& key) {
             changeColourIntoAnother();
             break;
         case 'p':
-            loadPalette("");
+            recordUndoStep(UndoScope::palette, [] { loadPalette(""); });
             redrawScreen();
+            break;
+        case ctrlZ:
+            undoLastStep();
+            break;
+        case ctrlY:
+            redoLastStep();
             break;
         default:
             break;

@@ -11,6 +11,7 @@
 #include "editor/modal.h"
 #include "editor/sprite_store.h"
 #include "editor/startup.h"
+#include "editor/undo_history.h"
 #include "files/options.h"
 #include "files/palette_files.h"
 #include "files/sprite_load.h"
@@ -87,7 +88,7 @@ void drawMenu() {
             redrawScreen();
             break;
         case 6:
-            loadPalette("");
+            recordUndoStep(UndoScope::palette, [] { loadPalette(""); });
             redrawScreen();
             break;
         case 7:
