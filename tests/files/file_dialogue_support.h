@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/scripted_host.h"
+
+// Helpers of the file dialogue tests.
+
+// A sprite record: the two words, then w × h pixels counting up from the first colour.
+std::vector<std::uint8_t> spriteRecord(int width, int height, int firstColour);
+std::vector<std::uint8_t> joined(const std::vector<std::vector<std::uint8_t>>& parts);
+
+// Row r (from 1) of the text screen without its trailing blanks.
+std::string textRow(int row);
+
+// True when the text stands in the 8 × 8 console font at row r, column c of the graphics screen
+// (ink 15 on 0).
+bool consoleTextAt(const std::string& text, int row, int column);
+
+// The names in the current directory.
+std::set<std::string> directoryNames();
+
+// LOAD by the "l" key: the name typed at the prompt, then a key that runs no command.
+ScriptedHost& loadByKey(ScriptedHost& host, const std::string& name);
+
+// A small tmpfs mounted on a new directory of the current one for the life of the object, to
+// give a read-only or a full file system (root ignores permission bits). Tests skip when the
+// mount is refused.
+class SmallTmpfs {
+  public:
+    SmallTmpfs(const std::string& directory, const std::string& size);
+    ~SmallTmpfs();
+    SmallTmpfs(const SmallTmpfs&) = delete;
+    SmallTmpfs& operator=(const SmallTmpfs&) = delete;
+
+    bool mounted() const { return mounted_; }
+    void makeReadOnly();
+    // Writes a file until the file system has no room left.
+    void fill();
+
+  private:
+    std::filesystem::path path_;
+    bool mounted_ = false;
+};
