@@ -3,6 +3,9 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/console_font.h"
@@ -31,17 +34,59 @@ std::string textRow(int row) {
     return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
+namespace {
+
+bool cellHolds(int row, int column, int code) {
+    const std::uint8_t* glyph = ConsoleGlyphs() + code * 8;
+    const int x = (column - 1) * 8, y = (row - 1) * 8;
+    for (int r = 0; r < 8; ++r) {
+        for (int b = 0; b < 8; ++b) {
+            const int expected = (glyph[r] & (0x80 >> b)) ? 15 : 0;
+            if (machine.framebuffer[(y + r) * screenWidth + x + b] != expected)
+                return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+namespace {
+
+void markSkipped() {
+    GTEST_SKIP() << "the 8 x 8 console font is blank: text on the graphics screen is not checked";
+}
+
+}  // namespace
+
+bool graphicsTextReadable() {
+    const std::uint8_t* glyphs = ConsoleGlyphs();
+    const bool ink = std::any_of(glyphs + 'A' * 8, glyphs + ('Z' + 1) * 8,
+                                 [](std::uint8_t row) { return row != 0; });
+    if (!ink)
+        markSkipped();
+    return ink;
+}
+
+std::string graphicsScreenText() {
+    std::string text;
+    for (int row = 1; row <= textRows; ++row) {
+        for (int column = 1; column <= graphicsTextColumns; ++column) {
+            char found = cellHolds(row, column, ' ') ? ' ' : '?';
+            for (int code = 33; code < 127 && found == '?'; ++code) {
+                if (cellHolds(row, column, code))
+                    found = static_cast<char>(code);
+            }
+            text.push_back(found);
+        }
+    }
+    return text;
+}
+
 bool consoleTextAt(const std::string& text, int row, int column) {
     for (std::size_t k = 0; k < text.size(); ++k) {
-        const std::uint8_t* glyph = ConsoleGlyphs() + static_cast<unsigned char>(text[k]) * 8;
-        const int x = (column - 1 + static_cast<int>(k)) * 8, y = (row - 1) * 8;
-        for (int r = 0; r < 8; ++r) {
-            for (int b = 0; b < 8; ++b) {
-                const int expected = (glyph[r] & (0x80 >> b)) ? 15 : 0;
-                if (machine.framebuffer[(y + r) * screenWidth + x + b] != expected)
-                    return false;
-            }
-        }
+        if (!cellHolds(row, column + static_cast<int>(k), static_cast<unsigned char>(text[k])))
+            return false;
     }
     return true;
 }

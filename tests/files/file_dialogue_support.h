@@ -17,9 +17,19 @@ std::vector<std::uint8_t> joined(const std::vector<std::vector<std::uint8_t>>& p
 // Row r (from 1) of the text screen without its trailing blanks.
 std::string textRow(int row);
 
+// Text written at the cursor on the graphics screen can be read back only when the 8 × 8
+// console font has ink. Without it this marks the calling test skipped (its other checks still
+// run) and gives false, so the text checks guarded by it are left out rather than passed.
+bool graphicsTextReadable();
+
 // True when the text stands in the 8 × 8 console font at row r, column c of the graphics screen
 // (ink 15 on 0).
 bool consoleTextAt(const std::string& text, int row, int column);
+
+// The 40 × 25 text grid of the graphics screen read back from the pixels, row after row with no
+// line breaks (so text that wrapped reads on): a cell that holds no console glyph in ink 15 on 0
+// reads as "?".
+std::string graphicsScreenText();
 
 // The names in the current directory.
 std::set<std::string> directoryNames();
