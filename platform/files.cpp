@@ -231,7 +231,7 @@ std::string directoryPrefix(const std::string& path) {
 // A file that may not be written is not replaced either, although its directory would allow the
 // rename.
 void refuseWriteProtected(const std::string& target) {
-    if (exists(target) && ::access(target.c_str(), W_OK) != 0)
+    if (exists(target) && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
         failWithErrno("cannot write " + target);
 }
 
