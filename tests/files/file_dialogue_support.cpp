@@ -91,6 +91,10 @@ bool consoleTextAt(const std::string& text, int row, int column) {
     return true;
 }
 
+bool menuBarShown() {
+    return machine.framebuffer[195 * screenWidth + 200] == 7;
+}
+
 std::set<std::string> directoryNames() {
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator("."))

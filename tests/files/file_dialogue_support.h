@@ -31,6 +31,10 @@ bool consoleTextAt(const std::string& text, int row, int column);
 // reads as "?".
 std::string graphicsScreenText();
 
+// The face of the editing screen's menu bar between its buttons, which a dialogue over a cleared
+// screen does not show.
+bool menuBarShown();
+
 // The names in the current directory.
 std::set<std::string> directoryNames();
 

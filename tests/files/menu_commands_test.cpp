@@ -63,13 +63,13 @@ TEST(MenuCommands, SaveOptionsFailureIsReportedAndTheEditorGoesOn) {
     });
     chooseOption(scenario.host, 1).wait(20);
     chooseOption(scenario.host, 4).then([] {
-        EXPECT_EQ(screenPixel(258, 0), 0) << "the report over a cleared screen waits for a key";
+        EXPECT_FALSE(menuBarShown()) << "the report over a cleared screen waits for a key";
         if (graphicsTextReadable()) {
             EXPECT_NE(graphicsScreenText().find("The options were not saved."), std::string::npos);
         }
     });
     scenario.host.type("z").wait(30).then([] {
-        EXPECT_EQ(screenPixel(258, 0), 18) << "redrawn after the key";
+        EXPECT_TRUE(menuBarShown()) << "redrawn after the key";
         EXPECT_EQ(machine.mouse.hideCounter, 0);
     });
     scenario.host.type("q");

@@ -141,7 +141,7 @@ TEST(PaletteFiles, UnwritablePaletteIsReportedAndTheCurrentFileStays) {
         GTEST_SKIP() << "cannot mount a tmpfs here (needs root in a mount namespace)";
     disk.makeReadOnly();
     savePaletteAs(scenario.host, "disk/x").then([] {
-        EXPECT_EQ(screenPixel(258, 0), 0) << "the report waits for a key";
+        EXPECT_FALSE(menuBarShown()) << "the report waits for a key";
         EXPECT_GE(machine.cursor.row, 6);
         if (graphicsTextReadable()) {
             const std::string text = graphicsScreenText();

@@ -64,7 +64,7 @@ TEST(LoadSprites, RecordsGoIntoSlotsInFileOrder) {
         {joined({three, two}), 2},          // 13 + 8 = 21 bytes, the second from offset 13
         {joined({three, two, {0x07}}), 2},  // a trailing single byte is ignored
         {joined({two, three, two, {}}), 3},
-        {joined({{0, 0, 3, 0}, two}), 2},      // a 0-wide sprite has no pixels
+        {joined({{0, 0, 3, 0}, two}), 2},  // a 0-wide sprite has no pixels
     };
     for (const auto& c : cases) {
         EditorScenario scenario;

@@ -188,7 +188,7 @@ TEST(WriteBack, ReadOnlyOrFullDiskIsReportedAndLeavesTheFile) {
         changeSecondAndSave(scenario.host, "DISK/three").type("y").type("z").then([&] {
             EXPECT_EQ(machine.mode, DisplayMode::graphics);
             EXPECT_EQ(machine.keys.size(), 0);
-            EXPECT_EQ(screenPixel(258, 0), 0) << "the report waits for its key";
+            EXPECT_FALSE(menuBarShown()) << "the report waits for its key";
             EXPECT_GE(cursor().row, 5) << "the report and its key prompt";
             if (graphicsTextReadable()) {
                 const std::string text = graphicsScreenText();
