@@ -1,5 +1,6 @@
 #include "files/dialogue_files.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "files/file_error_report.h"
@@ -38,11 +39,11 @@ void listFiles(const std::string& pattern) {
     }
 }
 
-std::vector<std::uint8_t> readAndCloseFile(int number) {
+std::vector<std::uint8_t> readAndCloseFile(int number, std::size_t most) {
     std::vector<std::uint8_t> bytes;
     try {
         FileSeek(number, 1);
-        bytes.resize(static_cast<std::size_t>(FileLength(number)));
+        bytes.resize(std::min(static_cast<std::size_t>(FileLength(number)), most));
         bytes.resize(FileReadBytes(number, bytes));
     } catch (const PlatformError&) {
         FileClose(number);

@@ -16,8 +16,9 @@ bool openExistingFile(int number, const std::string& name);
 // still type a name.
 void listFiles(const std::string& pattern);
 
-// Reads an open file from its start to its end and closes it, also when the read fails.
-std::vector<std::uint8_t> readAndCloseFile(int number);
+// Reads an open file from its start, to its end or at most that many bytes, and closes it, also
+// when the read fails.
+std::vector<std::uint8_t> readAndCloseFile(int number, std::size_t most = SIZE_MAX);
 
 // The name with the extension (".SPR", ".PAL") appended when it holds no "." anywhere.
 std::string withExtension(const std::string& name, const std::string& extension);

@@ -1,6 +1,5 @@
 #include "files/palette_files.h"
 
-#include <array>
 #include <optional>
 
 #include "editor/editor.h"
@@ -38,7 +37,7 @@ std::string askForPaletteName() {
 bool readPaletteFile(const std::string& name) {
     if (!openExistingFile(paletteFileNumber, name))
         return false;
-    const Palette palette = parsePalette(readAndCloseFile(paletteFileNumber));
+    const Palette palette = parsePalette(readAndCloseFile(paletteFileNumber, paletteFileSize));
     for (int i = 0; i < 256; ++i) {
         SetColorRegister(i, palette[i].red, palette[i].green, palette[i].blue);
     }

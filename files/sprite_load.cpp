@@ -22,6 +22,8 @@ namespace {
 
 constexpr int spriteFileNumber = 3;
 constexpr int countColumn = 27;  // just after "Loading... sprite number :"
+// Enough for a full table and the first two bytes after it, which tell that more records follow.
+constexpr std::size_t longestUsefulFile = spriteSlots * (4 + spritePixelRoom) + 2;
 constexpr const char* formerSpritesKept = "Former sprite(s) still in memory restored.";
 
 // A record goes into its slot as the file layer would read it: the two words and the pixel bytes;
@@ -33,6 +35,11 @@ void storeRecord(int n, const SpriteImage& record) {
     std::copy_n(record.pixels.begin(), pixelCount(record), slot.pixels.begin());
 }
 
+std::string oversizedRecordText(int record) {
+    return "Sprite " + std::to_string(record) + " has a negative size or more than " +
+           std::to_string(spritePixelRoom) + " pixels";
+}
+
 // What the check of the file left out, in words, below the running count.
 void reportCuts(const SpriteFileContents& contents, int loaded) {
     if (contents.moreThanSlots) {
@@ -41,10 +48,7 @@ void reportCuts(const SpriteFileContents& contents, int loaded) {
                   true);
     }
     if (contents.oversizedRecord) {
-        PrintText("Sprite " + std::to_string(*contents.oversizedRecord) +
-                      " has a negative size or more than " + std::to_string(spritePixelRoom) +
-                      " pixels;",
-                  true);
+        PrintText(oversizedRecordText(*contents.oversizedRecord) + ";", true);
         PrintText("the sprites before it were loaded, the rest of the file was not.", true);
     }
     if (contents.cutShort) {
@@ -64,13 +68,12 @@ void loadNamedFile(const std::string& typed) {
         return;
     }
     const std::string path = ResolveFileName(name);
-    const SpriteFileContents contents = parseSpriteFile(readAndCloseFile(spriteFileNumber));
+    const SpriteFileContents contents =
+        parseSpriteFile(readAndCloseFile(spriteFileNumber, longestUsefulFile));
     if (contents.records.empty()) {
-        if (contents.oversizedRecord) {
-            reportCuts(contents, 0);
-        } else {
-            PrintText("This file holds no sprite.", true);
-        }
+        PrintText(
+            contents.oversizedRecord ? oversizedRecordText(1) + "." : "This file holds no sprite.",
+            true);
         PrintText(formerSpritesKept, true);
         return;
     }
