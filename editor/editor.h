@@ -60,7 +60,10 @@ struct EditorState {
     int currentColour = 1;
     int spriteCount = 0;  // sprites that belong to the loaded file (0 until NEW or LOAD)
     int currentSprite = 1;
-    std::string spriteFileName;
+    std::string spriteFileName;  // the loaded sprite file's name in upper case
+    // The same file as the file system names it (letter case and directories as opened), which
+    // the write-back rewrites.
+    std::string spriteFilePath;
     std::string paletteFileName;
     bool fileLoaded = false;
     int currentTool = pencilTool;

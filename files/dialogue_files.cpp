@@ -1,7 +1,11 @@
 #include "files/dialogue_files.h"
 
+#include <algorithm>
 #include <cctype>
 
+#include "files/file_error_report.h"
+#include "platform/command.h"
+#include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 
@@ -13,11 +17,44 @@ bool openExistingFile(int number, const std::string& name) {
             throw;
         return false;
     }
-    if (FileLength(number) > 0)
+    std::int32_t length = 0;
+    try {
+        length = FileLength(number);
+    } catch (const PlatformError&) {
+        FileClose(number);
+        throw;
+    }
+    if (length > 0)
         return true;
     FileClose(number);
     FileDelete(name);
     return false;
+}
+
+void listFiles(const std::string& pattern) {
+    try {
+        RunCommand("dir " + pattern + " /b");
+    } catch (const PlatformError& error) {
+        PrintText(describeFileError(error), true);
+    }
+}
+
+std::vector<std::uint8_t> readAndCloseFile(int number, std::size_t most) {
+    std::vector<std::uint8_t> bytes;
+    try {
+        FileSeek(number, 1);
+        bytes.resize(std::min(static_cast<std::size_t>(FileLength(number)), most));
+        bytes.resize(FileReadBytes(number, bytes));
+    } catch (const PlatformError&) {
+        FileClose(number);
+        throw;
+    }
+    FileClose(number);
+    return bytes;
+}
+
+std::string withExtension(const std::string& name, const std::string& extension) {
+    return name.find('.') == std::string::npos ? name + extension : name;
 }
 
 std::string trimBlanks(const std::string& text) {

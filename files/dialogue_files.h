@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // Opens a file that a dialogue names, to find out whether it is there. A file that does not
 // exist, or exists with length 0, counts as missing: the empty file that the opening made (or
@@ -8,6 +10,18 @@
 // cannot be created (a read-only directory) counts as missing too. Any other failure raises a
 // platform error. On true the file is open under the number.
 bool openExistingFile(int number, const std::string& name);
+
+// Lists the names that match the pattern ("*.spr") at the text cursor, one per line, with the
+// "dir PATTERN /b" command. A listing that fails is reported in words in its place: the user can
+// still type a name.
+void listFiles(const std::string& pattern);
+
+// Reads an open file from its start, to its end or at most that many bytes, and closes it, also
+// when the read fails.
+std::vector<std::uint8_t> readAndCloseFile(int number, std::size_t most = SIZE_MAX);
+
+// The name with the extension (".SPR", ".PAL") appended when it holds no "." anywhere.
+std::string withExtension(const std::string& name, const std::string& extension);
 
 // Without leading and trailing blanks.
 std::string trimBlanks(const std::string& text);

@@ -4,8 +4,11 @@
 #include <vector>
 
 #include "editor/editor.h"
+#include "files/file_error_report.h"
+#include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/mouse.h"
 
 namespace {
 
@@ -42,7 +45,9 @@ void readOptions() {
     editor.showMouseLocation = words.showMouseLocation;
 }
 
-void saveOptions() {
+namespace {
+
+void writeOptionsFile() {
     std::vector<std::uint8_t> bytes;
     try {
         bytes = ReadWholeFile(optionsFileName);
@@ -57,4 +62,17 @@ void saveOptions() {
         bytes[2 * i + 1] = static_cast<std::uint8_t>((words[i] >> 8) & 0xFF);
     }
     ReplaceFileContents(optionsFileName, bytes);
+}
+
+}  // namespace
+
+void saveOptions() {
+    try {
+        writeOptionsFile();
+    } catch (const PlatformError& error) {
+        MouseHide();
+        ClearDisplay();
+        reportFileErrorAndWait(error, "The options were not saved.");
+        MouseShow();
+    }
 }

@@ -21,5 +21,6 @@ OptionWords parseOptions(std::span<const std::uint8_t> bytes);
 void readOptions();
 
 // Writes the three options over the first six bytes of the file, keeping any later bytes; the
-// file is replaced whole, so a failure leaves it as it was. Raises a platform error on failure.
+// file is replaced whole, so a failure leaves it as it was. A failure is reported in words over a
+// cleared graphics screen until a key is pressed; the caller redraws the screen.
 void saveOptions();

@@ -1,14 +1,16 @@
 #include "files/palette_files.h"
 
-#include <array>
+#include <optional>
 
 #include "editor/editor.h"
 #include "editor/grid.h"
 #include "files/dialogue_files.h"
+#include "files/file_error_report.h"
 #include "files/palette_format.h"
+#include "files/yes_no_question.h"
 #include "platform/colour_registers.h"
-#include "platform/command.h"
 #include "platform/console.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
@@ -17,17 +19,59 @@ namespace {
 
 constexpr int paletteFileNumber = 2;
 
+// The listing of the palette files and the prompt of LOAD PALETTE, over the graphics screen.
 std::string askForPaletteName() {
     ClearDisplay();
-    RunCommand("dir *.pal /b");
+    listFiles("*.pal");
     PrintText("Enter PAL-file you wish to load ", false);
     std::string name = upperCase(trimBlanks(InputLine("", true)));
-    if (!name.empty() && name.find('.') == std::string::npos)
-        name += ".PAL";
+    if (!name.empty())
+        name = withExtension(name, ".PAL");
     MouseReset();
     MouseShow();
     redrawScreen();
     return name;
+}
+
+// Reads the named file into the colour registers; false when it is missing.
+bool readPaletteFile(const std::string& name) {
+    if (!openExistingFile(paletteFileNumber, name))
+        return false;
+    const Palette palette = parsePalette(readAndCloseFile(paletteFileNumber, paletteFileSize));
+    for (int i = 0; i < 256; ++i) {
+        SetColorRegister(i, palette[i].red, palette[i].green, palette[i].blue);
+    }
+    return true;
+}
+
+Palette colourRegisters() {
+    Palette palette{};
+    for (int i = 0; i < 256; ++i)
+        palette[i] = GetColorRegister(i);
+    return palette;
+}
+
+// Asks for the name to save under, with the palette files listed above; upper case, ".PAL"
+// added. Empty when the user typed nothing.
+std::string askForSaveName() {
+    listFiles("*.pal");
+    PrintText("Save the palette to ", false);
+    SetTextCursor(std::nullopt, std::nullopt, true);
+    const std::string typed = InputLine("", true);
+    SetTextCursor(std::nullopt, std::nullopt, false);
+    const std::string name = upperCase(trimBlanks(typed));
+    return name.empty() ? name : withExtension(name, ".PAL");
+}
+
+// The overwrite question: Y or N in either case, other keys ignored; the answer is printed in
+// upper case after the question mark.
+bool overwriteConfirmed(const std::string& name) {
+    PrintText(name + " already exists !", true);
+    PrintText("Do you wish to overwrite it ?", false);
+    const char answer = askYesNo(false);
+    SetTextCursor(std::nullopt, std::nullopt, false);
+    PrintText(answer == 'y' ? "Y" : "N", true);
+    return answer == 'y';
 }
 
 }  // namespace
@@ -35,29 +79,38 @@ std::string askForPaletteName() {
 void loadPalette(const std::string& given) {
     MouseHide();
     std::string name = trimBlanks(given);
-    if (name.empty())
-        name = askForPaletteName();
-    if (name.empty())
-        return;
-    if (!openExistingFile(paletteFileNumber, name)) {
+    try {
+        if (name.empty())
+            name = askForPaletteName();
+        if (name.empty())
+            return;
+        if (readPaletteFile(name)) {
+            editor.paletteFileName = name;
+            return;
+        }
         PrintText("This file does not exist.", true);
-        PrintText("Press any key to continue..", true);
-        WaitForKey();
-        return;
+    } catch (const PlatformError& error) {
+        printFileError(error, "The palette was not changed.");
     }
-    std::array<std::uint8_t, paletteFileSize> bytes{};
-    FileReadBytes(paletteFileNumber, bytes);
-    FileClose(paletteFileNumber);
-    const Palette palette = parsePalette(bytes);
-    for (int i = 0; i < 256; ++i) {
-        SetColorRegister(i, palette[i].red, palette[i].green, palette[i].blue);
-    }
-    editor.paletteFileName = name;
+    PrintText("Press any key to continue..", true);
+    WaitForKey();
 }
 
-#include "editor/modal.h"
-
 void savePalette() {
-    // Not built yet: the command only sounds the error tone, so it is never mistaken for done.
-    errorTone();
+    MouseHide();
+    ClearDisplay();
+    try {
+        const std::string name = askForSaveName();
+        if (!name.empty()) {
+            const bool exists = openExistingFile(paletteFileNumber, name);
+            FileClose(paletteFileNumber);
+            if (!exists || overwriteConfirmed(name))
+                ReplaceFileContents(name, paletteBytes(colourRegisters()));
+            editor.paletteFileName = name;
+        }
+    } catch (const PlatformError& error) {
+        reportFileErrorAndWait(error, "The palette was not saved.");
+    }
+    redrawScreen();
+    MouseShow();
 }

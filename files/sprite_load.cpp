@@ -1,8 +1,123 @@
 #include "files/sprite_load.h"
 
-#include "editor/modal.h"
+#include <algorithm>
+#include <optional>
+#include <string>
 
-// Not built yet: the command only sounds the error tone, so it is never mistaken for done.
+#include "editor/editor.h"
+#include "editor/grid.h"
+#include "editor/sprite_store.h"
+#include "files/dialogue_files.h"
+#include "files/file_error_report.h"
+#include "files/palette_files.h"
+#include "files/sprite_file_format.h"
+#include "platform/console.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+
+namespace {
+
+constexpr int spriteFileNumber = 3;
+constexpr int countColumn = 27;  // just after "Loading... sprite number :"
+// Enough for a full table and the first two bytes after it, which tell that more records follow.
+constexpr std::size_t longestUsefulFile = spriteSlots * (4 + spritePixelRoom) + 2;
+constexpr const char* formerSpritesKept = "Former sprite(s) still in memory restored.";
+
+// A record goes into its slot as the file layer would read it: the two words and the pixel bytes;
+// the slot's room past the pixels keeps what it held.
+void storeRecord(int n, const SpriteImage& record) {
+    SpriteImage& slot = spriteTable[n];
+    slot.width = record.width;
+    slot.height = record.height;
+    std::copy_n(record.pixels.begin(), pixelCount(record), slot.pixels.begin());
+}
+
+std::string oversizedRecordText(int record) {
+    return "Sprite " + std::to_string(record) + " has a negative size or more than " +
+           std::to_string(spritePixelRoom) + " pixels";
+}
+
+// What the check of the file left out, in words, below the running count.
+void reportCuts(const SpriteFileContents& contents, int loaded) {
+    if (contents.moreThanSlots) {
+        PrintText("The file holds more than " + std::to_string(spriteSlots) +
+                      " sprites; only the first " + std::to_string(spriteSlots) + " were loaded.",
+                  true);
+    }
+    if (contents.oversizedRecord) {
+        PrintText(oversizedRecordText(*contents.oversizedRecord) + ";", true);
+        PrintText("the sprites before it were loaded, the rest of the file was not.", true);
+    }
+    if (contents.cutShort) {
+        PrintText("The file ends inside sprite " + std::to_string(loaded) +
+                      "; its missing bytes were read as 0.",
+                  true);
+    }
+}
+
+// Reads and checks the whole file first; the sprites in memory change only when it holds at
+// least one record that fits a slot.
+void loadNamedFile(const std::string& typed) {
+    const std::string name = withExtension(typed, ".SPR");
+    if (!openExistingFile(spriteFileNumber, name)) {
+        PrintText("This file does not exist.", true);
+        PrintText(formerSpritesKept, true);
+        return;
+    }
+    const std::string path = ResolveFileName(name);
+    const SpriteFileContents contents =
+        parseSpriteFile(readAndCloseFile(spriteFileNumber, longestUsefulFile));
+    if (contents.records.empty()) {
+        PrintText(
+            contents.oversizedRecord ? oversizedRecordText(1) + "." : "This file holds no sprite.",
+            true);
+        PrintText(formerSpritesKept, true);
+        return;
+    }
+    editor.spriteFileName = upperCase(name);
+    editor.spriteFilePath = path;
+    PrintText("Loading... sprite number :", false);
+    int n = 0;
+    for (const SpriteImage& record : contents.records) {
+        ++n;
+        SetTextCursor(std::nullopt, countColumn);
+        PrintNumber(n);
+        storeRecord(n, record);
+    }
+    editor.spriteCount = n;
+    selectSprite(1);
+    editor.fileLoaded = true;
+    if (contents.moreThanSlots || contents.oversizedRecord || contents.cutShort) {
+        PrintText("", true);
+        reportCuts(contents, n);
+    }
+}
+
+}  // namespace
+
 void loadSprites() {
-    errorTone();
+    MouseHide();
+    SetDisplayMode(DisplayMode::text);
+    try {
+        listFiles("*.spr");
+        PrintText("Which sprite-file do you wish to load [.SPR] ?", true);
+        PrintText("", true);
+        const std::string name = trimBlanks(InputLine("\x10 ", false));
+        PrintText("", true);
+        if (!name.empty())
+            loadNamedFile(name);
+    } catch (const PlatformError& error) {
+        printFileError(error, formerSpritesKept);
+    }
+    PrintText("", true);
+    PrintText("Press any key to continue..", true);
+    WaitForKey();
+    SetDisplayMode(DisplayMode::graphics);
+    loadPalette(editor.paletteFileName);
+    redrawScreen();
+    MouseReset();
+    MouseShow();
 }

@@ -1,8 +1,97 @@
 #include "files/sprite_save.h"
 
-#include "editor/modal.h"
+#include <optional>
+#include <string>
+#include <vector>
 
-// Not built yet: the command only sounds the error tone, so it is never mistaken for done.
+#include "editor/editor.h"
+#include "editor/grid.h"
+#include "files/dialogue_files.h"
+#include "files/file_error_report.h"
+#include "files/palette_files.h"
+#include "files/sprite_file_format.h"
+#include "files/yes_no_question.h"
+#include "platform/console.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+
+namespace {
+
+constexpr int spriteFileNumber = 4;
+
+// The current sprite at the size on the grid, as one record.
+std::vector<std::uint8_t> currentSpriteRecord() {
+    SpriteImage sprite = currentSpriteImage();
+    sprite.width = static_cast<std::int16_t>(editor.spriteWidth);
+    sprite.height = static_cast<std::int16_t>(editor.spriteHeight);
+    return spriteRecordBytes(sprite);
+}
+
+void saveIntoNewFile(const std::string& name, const std::vector<std::uint8_t>& record) {
+    PrintText("This file does not exist yet.", true);
+    PrintText("Do you wish to create this file (y/n) ?", true);
+    if (askYesNo(true) == 'n')
+        return;
+    ReplaceFileContents(name, record);
+    PrintText("", true);
+    PrintText("Sprite added to " + name, true);
+}
+
+// Overwriting and appending both replace the whole file, so that a failure leaves it as it was.
+void saveIntoExistingFile(const std::string& name, std::vector<std::uint8_t> bytes,
+                          const std::vector<std::uint8_t>& record) {
+    PrintText("", true);
+    PrintText("This file already exists !", true);
+    SetTextCursor(std::nullopt, std::nullopt, true);
+    PrintText("Do you wish to overwrite " + name + " (y/n) ?", true);
+    if (askYesNo(true) == 'y') {
+        ReplaceFileContents(name, record);
+        PrintText("Sprite written to " + name, true);
+        return;
+    }
+    PrintText("Do you wish to append your sprite to " + name + " (y/n) ?", true);
+    if (askYesNo(true) == 'n')
+        return;
+    bytes.insert(bytes.end(), record.begin(), record.end());
+    ReplaceFileContents(name, bytes);
+    PrintText("", true);
+    PrintText("Sprite added to " + name, true);
+}
+
+void saveIntoFile(const std::string& name) {
+    const std::vector<std::uint8_t> record = currentSpriteRecord();
+    if (openExistingFile(spriteFileNumber, name)) {
+        saveIntoExistingFile(name, readAndCloseFile(spriteFileNumber), record);
+    } else {
+        saveIntoNewFile(name, record);
+    }
+}
+
+}  // namespace
+
 void saveSprites() {
-    errorTone();
+    MouseHide();
+    SetDisplayMode(DisplayMode::text);
+    try {
+        PrintText("In which file do you wish to save the sprite(s) ?  [.SPR]", true);
+        PrintText("", true);
+        const std::string name = upperCase(trimBlanks(InputLine("\x10 ", false)));
+        PrintText("", true);
+        if (!name.empty())
+            saveIntoFile(withExtension(name, ".SPR"));
+    } catch (const PlatformError& error) {
+        printFileError(error, "The sprite was not saved; the sprites in memory are unchanged.");
+    }
+    PrintText("", true);
+    PrintText("Press any key to continue..", true);
+    GetKey();
+    SetTextCursor(std::nullopt, std::nullopt, false);
+    SetDisplayMode(DisplayMode::graphics);
+    redrawScreen();
+    loadPalette(editor.paletteFileName);
+    MouseReset();
+    MouseShow();
 }

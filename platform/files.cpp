@@ -230,6 +230,19 @@ std::string directoryOf(const std::string& path) {
     return slash == std::string::npos ? "." : path.substr(0, slash + 1);
 }
 
+// What a name in the same directory as the path starts with: "" or the directory and its slash.
+std::string directoryPrefix(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+// A file that may not be written is not replaced either, although its directory would allow the
+// rename.
+void refuseWriteProtected(const std::string& target) {
+    if (exists(target) && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        failWithErrno("cannot write " + target);
+}
+
 void syncDirectory(const std::string& directory) {
     const int descriptor = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0) return;
@@ -256,7 +269,8 @@ void renameOver(const std::string& source, const std::string& target) {
 
 void ReplaceFileContents(const std::string& name, std::span<const std::uint8_t> bytes) {
     const std::string target = followLinks(ResolveFileName(name));
-    std::string temporary = directoryOf(target) + ".pixmint-XXXXXX";
+    refuseWriteProtected(target);
+    std::string temporary = directoryPrefix(target) + ".pixmint-XXXXXX";
     const int descriptor = ::mkstemp(temporary.data());
     if (descriptor < 0) failWithErrno("cannot write in " + directoryOf(target));
     OpenFile file{descriptor, temporary};
@@ -278,6 +292,7 @@ void ReplaceFileContents(const std::string& name, std::span<const std::uint8_t> 
 void MoveFileOver(const std::string& source, const std::string& target) {
     const std::string from = ResolveFileName(source);
     const std::string to = followLinks(ResolveFileName(target));
+    refuseWriteProtected(to);
     const int descriptor = ::open(from.c_str(), O_RDWR | O_CLOEXEC);
     if (descriptor < 0) failWithErrno("cannot open " + from);
     const bool synced = ::fchmod(descriptor, modeFor(to)) == 0 && ::fsync(descriptor) == 0;
@@ -287,7 +302,16 @@ void MoveFileOver(const std::string& source, const std::string& target) {
         errno = saved;
         failWithErrno("cannot write " + from);
     }
-    renameOver(from, to);
+    if (::rename(from.c_str(), to.c_str()) == 0) {
+        syncDirectory(directoryOf(to));
+        return;
+    }
+    if (errno != EXDEV)
+        failWithErrno("cannot replace " + to);
+    // The target lies on another file system: its content is replaced in its own directory.
+    ReplaceFileContents(to, ReadWholeFile(from));
+    if (::unlink(from.c_str()) != 0)
+        failWithErrno("cannot delete " + from);
 }
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& name) {

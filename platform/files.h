@@ -46,11 +46,14 @@ int ErrorNumberOfErrno(int errnoValue);
 // Replaces the whole content of the named file so that it is never left half-written: the bytes
 // go to a temporary file in the same directory, are flushed to disk and renamed over the file. A
 // symbolic link is followed (the file it points to is replaced, the link stays) and a file that
-// existed keeps its permission bits. On failure the file is as it was and no temporary is left.
+// existed keeps its permission bits; one that may not be written is refused. On failure the file
+// is as it was and no temporary is left.
 void ReplaceFileContents(const std::string& name, std::span<const std::uint8_t> bytes);
 
 // Moves a finished file over the named one in the same way: the source is flushed to disk and
-// renamed over the target, following a link and keeping the target's permission bits.
+// renamed over the target, following a link, keeping the target's permission bits and refusing a
+// target that may not be written. A target on another file system gets the source's bytes as
+// ReplaceFileContents gives them, and the source is deleted.
 void MoveFileOver(const std::string& source, const std::string& target);
 
 // The whole content of a file, read outside the numbered files.

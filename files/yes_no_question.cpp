@@ -1,0 +1,20 @@
+#include "files/yes_no_question.h"
+
+#include <cctype>
+#include <string>
+
+#include "platform/keyboard.h"
+#include "platform/sound.h"
+
+char askYesNo(bool beepOnOtherKeys) {
+    for (;;) {
+        const std::string key = GetKey();
+        const char answer =
+            key.size() == 1 ? static_cast<char>(std::tolower(static_cast<unsigned char>(key[0])))
+                            : '\0';
+        if (answer == 'y' || answer == 'n')
+            return answer;
+        if (beepOnOtherKeys)
+            Beep();
+    }
+}

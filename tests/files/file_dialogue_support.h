@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/scripted_host.h"
+
+// Helpers of the file dialogue tests.
+
+// A sprite record: the two words, then w × h pixels counting up from the first colour.
+std::vector<std::uint8_t> spriteRecord(int width, int height, int firstColour);
+std::vector<std::uint8_t> joined(const std::vector<std::vector<std::uint8_t>>& parts);
+
+// Row r (from 1) of the text screen without its trailing blanks.
+std::string textRow(int row);
+
+// Text written at the cursor on the graphics screen can be read back only when the 8 × 8
+// console font has ink. Without it this marks the calling test skipped (its other checks still
+// run) and gives false, so the text checks guarded by it are left out rather than passed.
+bool graphicsTextReadable();
+
+// True when the text stands in the 8 × 8 console font at row r, column c of the graphics screen
+// (ink 15 on 0).
+bool consoleTextAt(const std::string& text, int row, int column);
+
+// The 40 × 25 text grid of the graphics screen read back from the pixels, row after row with no
+// line breaks (so text that wrapped reads on): a cell that holds no console glyph in ink 15 on 0
+// reads as "?".
+std::string graphicsScreenText();
+
+// The face of the editing screen's menu bar between its buttons, which a dialogue over a cleared
+// screen does not show.
+bool menuBarShown();
+
+// The names in the current directory.
+std::set<std::string> directoryNames();
+
+// LOAD by the "l" key: the name typed at the prompt, then a key that runs no command.
+ScriptedHost& loadByKey(ScriptedHost& host, const std::string& name);
+
+// A small tmpfs mounted on a new directory of the current one for the life of the object, to
+// give a read-only or a full file system (root ignores permission bits). Tests skip when the
+// mount is refused.
+class SmallTmpfs {
+  public:
+    SmallTmpfs(const std::string& directory, const std::string& size);
+    ~SmallTmpfs();
+    SmallTmpfs(const SmallTmpfs&) = delete;
+    SmallTmpfs& operator=(const SmallTmpfs&) = delete;
+
+    bool mounted() const { return mounted_; }
+    void makeReadOnly();
+    // Writes a file until the file system has no room left.
+    void fill();
+
+  private:
+    std::filesystem::path path_;
+    bool mounted_ = false;
+};
