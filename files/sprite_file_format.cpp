@@ -79,3 +79,15 @@ std::vector<std::uint8_t> spriteRecordBytes(const SpriteImage& sprite) {
     appendSpriteRecord(out, sprite);
     return out;
 }
+
+bool endsWithWholeRecord(std::span<const std::uint8_t> bytes) {
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        if (bytes.size() - at < 4) return false;
+        const auto width = static_cast<std::int16_t>(bytes[at] | (bytes[at + 1] << 8));
+        const auto height = static_cast<std::int16_t>(bytes[at + 2] | (bytes[at + 3] << 8));
+        if (width < 0 || height < 0) return false;
+        at += 4 + static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    }
+    return at == bytes.size();
+}

@@ -26,6 +26,11 @@ struct SpriteFileContents {
 
 SpriteFileContents parseSpriteFile(std::span<const std::uint8_t> bytes);
 
+// True when the records of the file, whatever their number and size, end exactly at its last
+// byte, so that a record appended to it can be read back. A negative size or a record cut short
+// makes it false.
+bool endsWithWholeRecord(std::span<const std::uint8_t> bytes);
+
 // The file form of one sprite: 4 + width × height bytes; a sprite with no pixels (width or
 // height 0 or less) is its two words alone.
 std::vector<std::uint8_t> spriteRecordBytes(const SpriteImage& sprite);

@@ -55,6 +55,12 @@ void saveIntoExistingFile(const std::string& name, std::vector<std::uint8_t> byt
     PrintText("Do you wish to append your sprite to " + name + " (y/n) ?", true);
     if (askYesNo(true) == 'n')
         return;
+    if (!endsWithWholeRecord(bytes)) {
+        // After a stray byte or a damaged record the new record could not be read back.
+        PrintText("The file does not end with a whole sprite record, so a sprite", true);
+        PrintText("added to it could not be loaded again. The file was left as it was.", true);
+        return;
+    }
     bytes.insert(bytes.end(), record.begin(), record.end());
     ReplaceFileContents(name, bytes);
     PrintText("", true);

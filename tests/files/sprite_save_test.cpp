@@ -79,6 +79,20 @@ TEST(SaveSprites, OverwriteLeavesOneRecordAndDecliningBothLeavesTheFile) {
     }
 }
 
+TEST(SaveSprites, AppendAfterAStrayByteIsRefusedAndTheFileKept) {
+    // LOAD ignores a single byte after the last record; a record appended behind it would start
+    // one byte off and could never be loaded again.
+    const auto before = joined({spriteRecord(3, 2, 0), {7}});
+    EditorScenario scenario;
+    writeFile("ODD.SPR", before);
+    std::string screen;
+    saveByKey(scenario.host, "odd", "ny", &screen);
+    scenario.run();
+    EXPECT_EQ(readFile("ODD.SPR"), before);
+    EXPECT_NE(screen.find("The file was left as it was."), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("Sprite added to"), std::string::npos) << screen;
+}
+
 TEST(SaveSprites, OtherKeysOnlyBeepAndAnEmptyFileCountsAsNew) {
     EditorScenario scenario;
     writeFile("EMPTY.SPR", {});
