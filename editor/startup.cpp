@@ -5,6 +5,7 @@
 #include "editor/editor.h"
 #include "editor/event_pass.h"
 #include "editor/grid.h"
+#include "editor/undo_history.h"
 #include "files/memory_image.h"
 #include "files/options.h"
 #include "files/palette_files.h"
@@ -44,6 +45,7 @@ void loadDataFiles() {
 void startEditor() {
     try {
         resetEditorMemory();
+        clearUndoHistory();
         SetDisplayMode(DisplayMode::graphics);
         loadDataFiles();
         redrawScreen();

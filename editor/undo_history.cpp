@@ -23,18 +23,22 @@ struct FileFields {
     int spriteCount = 0;
     bool fileLoaded = false;
     std::string spriteFileName;
+    std::string spriteFilePath;
     int currentSprite = 1;
+    std::size_t textBytes() const { return spriteFileName.size() + spriteFilePath.size(); }
     bool operator==(const FileFields&) const = default;
 };
 
 FileFields currentFileFields() {
-    return {editor.spriteCount, editor.fileLoaded, editor.spriteFileName, editor.currentSprite};
+    return {editor.spriteCount, editor.fileLoaded, editor.spriteFileName, editor.spriteFilePath,
+            editor.currentSprite};
 }
 
 void applyFileFields(const FileFields& fields) {
     editor.spriteCount = fields.spriteCount;
     editor.fileLoaded = fields.fileLoaded;
     editor.spriteFileName = fields.spriteFileName;
+    editor.spriteFilePath = fields.spriteFilePath;
 }
 
 std::size_t usedBytes(int width, int height) {
@@ -134,7 +138,7 @@ struct Step {
         std::size_t total = sizeof *this + (registers ? sizeof *registers : 0);
         for (const SlotChange& slot : slots) total += slot.size();
         if (fields)
-            total += fields->first.spriteFileName.size() + fields->second.spriteFileName.size();
+            total += fields->first.textBytes() + fields->second.textBytes();
         return total;
     }
 
