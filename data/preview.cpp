@@ -1,0 +1,140 @@
+// Shows the drawn data as the screen will: the 6 × 6 font in black on a grey panel, the console
+// font in white on black, and the tool box with its 13 icons at their place, enlarged to a PNG.
+//
+//     preview_data DATA_DIRECTORY OUTPUT.png [SCALE]
+//
+// reads "scr13_3.bsv" and "icons.bsv" from the data directory (the build's data/).
+
+#include <charconv>
+#include <cstdint>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/console_font.h"
+#include "platform/font.h"
+#include "platform/graphics.h"
+#include "platform/screen_image.h"
+#include "text13_2/frame.h"
+#include "text13_2/text.h"
+
+namespace {
+
+constexpr int headerSize = 7;
+constexpr int iconBlockSize = 132;
+
+// The data part of a memory-image file.
+std::vector<std::uint8_t> readMemoryImage(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    if (bytes.size() < headerSize) {
+        throw std::runtime_error(path + ": not a memory-image file");
+    }
+    return {bytes.begin() + headerSize, bytes.end()};
+}
+
+void drawGlyphRows(int firstCode, int lastCode, int x, int y, int pitch, int perLine, int colour) {
+    for (int code = firstCode; code <= lastCode; ++code) {
+        const int k = code - firstCode;
+        DrawGlyph(code, x + (k % perLine) * pitch, y + (k / perLine) * pitch, colour);
+    }
+}
+
+void drawSmallFont(const std::uint8_t* glyphTable) {
+    SetFont(6, 6, glyphTable);
+    DrawFrame(0, 0, 255, 95, raised);
+    drawGlyphRows(32, 126, 4, 4, 7, 32, 0);
+    // clang-format off
+    const std::string_view samples[] = {
+        "FILE DRAW TOOLS EDIT OPTIONS  PALET INFO",
+        "HIDE GRID SHOW SOLIDS SHOW MOUSE LOCATION",
+        "Error : can't find all data files !",
+        "WIDTH ? 12  HEIGHT : 64  <  >  {1,2} [3]",
+        "0123456789 +-*/=%#$&@ \"quoted\" ~^_|\\`",
+        "Pack my box with five dozen liquor jugs.",
+        "Sphinx of black quartz, judge my vow!",
+    };
+    // clang-format on
+    int y = 36;
+    for (std::string_view text : samples) {
+        DrawText(text, 4, y, 0);
+        y += 8;
+    }
+    DrawFrame(0, 190, 319, 9, raised);
+    DrawButton(0, 190, "FILE", raised);
+    DrawButton(31, 190, "DRAW", pressed);
+    DrawButton(62, 190, "TOOLS", raised);
+    DrawButton(99, 190, "EDIT", raised);
+    DrawButton(130, 190, "OPTIONS", raised);
+    DrawButton(275, 190, "<", raised);
+    DrawButton(307, 190, ">", raised);
+}
+
+void drawConsoleFont() {
+    SetFont(8, 8, ConsoleGlyphs());
+    drawGlyphRows(32, 126, 0, 100, 8, 32, 15);
+    DrawGlyph(16, 0, 124, 15);
+    DrawText("Sprite file name? ship.spr_", 16, 124, 15);
+    DrawText("dir *.spr /b -> (x) [y] {z}", 0, 132, 15);
+    DrawText("jumpy quiz: 42% @ $7 & #9!", 0, 140, 15);
+}
+
+void drawToolBox(const std::vector<std::uint8_t>& icons) {
+    for (int row = 1; row <= 13; ++row) {
+        const int y = 14 * (row - 1);
+        DrawFrame(258, y, 19, 13, row == 1 ? pressed : raised);
+        const std::uint8_t* block = icons.data() + (row - 1) * iconBlockSize;
+        const int width = block[0] | block[1] << 8;
+        const int height = block[2] | block[3] << 8;
+        PutImageTransparent(260, y + 3, width, height,
+                            {block + 4, static_cast<std::size_t>(width * height)});
+    }
+}
+
+RgbImage enlarged(const RgbImage& image, int scale) {
+    RgbImage big{image.width * scale, image.height * scale, {}};
+    big.rgb.resize(static_cast<std::size_t>(big.width) * big.height * 3);
+    for (int y = 0; y < big.height; ++y) {
+        for (int x = 0; x < big.width; ++x) {
+            const std::size_t from =
+                (static_cast<std::size_t>(y / scale) * image.width + x / scale) * 3;
+            const std::size_t to = (static_cast<std::size_t>(y) * big.width + x) * 3;
+            for (int c = 0; c < 3; ++c)
+                big.rgb[to + c] = image.rgb[from + c];
+        }
+    }
+    return big;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3 || argc > 4) {
+        std::cerr << "usage: " << argv[0] << " DATA_DIRECTORY OUTPUT.png [SCALE]\n";
+        return 2;
+    }
+    int scale = 4;
+    if (argc == 4)
+        std::from_chars(argv[3], argv[3] + std::string_view(argv[3]).size(), scale);
+    try {
+        const std::string directory = argv[1];
+        const std::vector<std::uint8_t> glyphStore = readMemoryImage(directory + "/scr13_3.bsv");
+        const std::vector<std::uint8_t> icons = readMemoryImage(directory + "/icons.bsv");
+        if (glyphStore.size() < 2 + 256 * 6 || icons.size() < 13 * iconBlockSize) {
+            throw std::runtime_error("the data files are too short");
+        }
+        SetDisplayMode(DisplayMode::graphics);
+        drawSmallFont(glyphStore.data() + 2);
+        drawConsoleFont();
+        drawToolBox(icons);
+        WritePng(argv[2], enlarged(RenderScreen(), scale < 1 ? 1 : scale));
+    } catch (const std::exception& error) {
+        std::cerr << error.what() << '\n';
+        return 1;
+    }
+    return 0;
+}
