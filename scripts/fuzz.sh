@@ -63,5 +63,6 @@ for target in "${failed[@]}"; do
     grep -E 'ERROR|SUMMARY|invariant broken|Test unit written|replay failed|Running:' \
         "$out/$target.log" | tail -12
 done
-echo "Commit each input named above under fuzz/corpus/<target>/ as a regression case." >&2
+echo "A new failing input is in $out/artifacts/: commit it under fuzz/corpus/<target>/ as a" \
+    "regression case, and fix what it shows with a unit test." >&2
 exit 1
