@@ -1,9 +1,11 @@
 # The two commands of the README: `make run` and `make test`.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SMOKE_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build build-asan deps bench
+.PHONY: run test build build-asan build-fuzz deps deps-fuzz fuzz-smoke fuzz-long bench
 
 deps:
 	@scripts/install-deps.sh
@@ -18,14 +20,31 @@ build-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DPIXMINT_WERROR=ON -DPIXMINT_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
+# The readers of outside bytes under libFuzzer (fuzz/README.md); clang only.
+deps-fuzz:
+	@scripts/install-deps.sh clang libclang-rt-14-dev
+
+build-fuzz: deps-fuzz
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DPIXMINT_WERROR=ON -DPIXMINT_FUZZ=ON \
+	  -DBUILD_TESTING=OFF >/dev/null
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+
+# The committed corpora replayed, then about a minute of fuzzing per target, all side by side.
+fuzz-smoke: build-fuzz
+	scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SMOKE_SECONDS)
+
+fuzz-long: build-fuzz
+	scripts/fuzz.sh $(FUZZ_BUILD) 600
+
 run: build
 	@scripts/prepare-sprites.sh $(BUILD)
 	cd sprites && ../$(BUILD)/editor/pixmint
 
-test: build build-asan
+test: build build-asan build-fuzz
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE e2e
+	scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SMOKE_SECONDS)
 
 bench: build
 	$(BUILD)/bench/pixmint_bench

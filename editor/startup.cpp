@@ -27,6 +27,18 @@ std::span<std::uint8_t> iconTableBytes() {
     return {reinterpret_cast<std::uint8_t*>(iconTable.data()), sizeof iconTable};
 }
 
+// The tool box draws every icon from its 128-pixel block, so an icon of a negative size or of
+// more pixels than its block holds marks a damaged "icons.bsv". Icons with no pixels draw
+// nothing and are accepted.
+bool iconsFitTheirBlocks() {
+    for (const IconImage& icon : iconTable) {
+        const long pixels = static_cast<long>(icon.width) * icon.height;
+        if (icon.width < 0 || icon.height < 0 || pixels > static_cast<long>(IconImage::room))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void loadDataFiles() {
@@ -34,6 +46,8 @@ void loadDataFiles() {
         loadMemoryImage("scr13_3.bsv", glyphStore);
         SetFont(6, 6, fontGlyphs());
         loadMemoryImage("icons.bsv", iconTableBytes());
+        if (!iconsFitTheirBlocks())
+            dataFilesMissing();
         readOptions();
         editor.paletteFileName = "MAIN.PAL";
         loadPalette(editor.paletteFileName);

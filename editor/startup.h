@@ -7,7 +7,9 @@
 // exitEditor, fatalError, the data-files message or the missing mouse.
 [[noreturn]] void startEditor();
 
-// Loads the 6 × 6 font, the icons, the options and the start-up palette "MAIN.PAL".
+// Loads the 6 × 6 font, the icons, the options and the start-up palette "MAIN.PAL". A data file
+// that cannot be read, and an "icons.bsv" with an icon that does not fit its 128-pixel block,
+// end the program with "Error : can't find all data files !" before any screen is drawn.
 void loadDataFiles();
 
 // EXIT: the text screen, exit code 0. Nothing is saved.

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing pixmint need, when missing.
+# Installs the Debian packages that building, running and testing pixmint need, when missing,
+# and any packages named as arguments.
 # As root it runs apt-get itself (one update, then the packages); otherwise it prints the command.
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev
           libbenchmark-dev xvfb xdotool x11-utils imagemagick)
+packages+=("$@")  # more packages that one make target needs (clang for the fuzz build)
 missing=()
 for package in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then

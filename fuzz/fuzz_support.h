@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+// What the fuzz targets share: a way to fail that libFuzzer reports as a crash with the input
+// that caused it, and files in a private current directory for the readers that open files.
+
+// Stops the run with a message when the condition does not hold.
+void expect(bool holds, const char* what);
+
+// Makes a fresh directory the current directory for the rest of the process and removes it when
+// the process ends normally. Calling it again does nothing.
+void enterScratchDirectory();
+
+void writeScratchFile(const std::string& name, std::span<const std::uint8_t> bytes);
