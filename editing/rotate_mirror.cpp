@@ -61,6 +61,10 @@ void mirrorWorkRectangle(Mirrored mirrored) {
     const WorkRectangle cells = workRectangle();
     if (cells.empty())
         return;
+    if (!scratchCopiesFit(editor.spriteWidth, editor.spriteHeight)) {
+        errorTone();
+        return;
+    }
     MouseHide();
     putScratchCopies();
     for (int y = cells.firstRow; y <= cells.lastRow; ++y) {
@@ -79,7 +83,11 @@ void rotateSprite(int direction) {
     const WorkRectangle cells = workRectangle();
     if (cells.empty())
         return;
-    if (editor.selection.sprite == 0) {
+    const bool whole = editor.selection.sprite == 0;
+    if (whole ? !scratchCopiesFit(editor.spriteHeight, editor.spriteWidth)
+              : !scratchCopiesFit(editor.spriteWidth, editor.spriteHeight)) {
+        errorTone();
+    } else if (whole) {
         rotateWholeSprite(direction);
     } else if (cells.width() != cells.height()) {
         errorTone();

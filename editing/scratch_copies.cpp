@@ -1,7 +1,14 @@
 #include "editing/scratch_copies.h"
 
+#include <algorithm>
+
 #include "editor/editor.h"
 #include "platform/graphics.h"
+
+bool scratchCopiesFit(int targetWidth, int targetHeight) {
+    const int w = editor.spriteWidth, h = editor.spriteHeight;
+    return w + std::max(w, targetWidth) <= screenWidth && std::max(h, targetHeight) <= screenHeight;
+}
 
 void putScratchCopies() {
     PutImage(0, 0, currentSpriteImage());

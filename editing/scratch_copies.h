@@ -6,6 +6,12 @@
 // the target is taken back into the sprite. The area lies inside the editing grid, which the
 // caller's redraw paints over. The caller keeps the pointer hidden meanwhile.
 
+// Whether the source copy and a target of the given size (w × h for a scroll or a mirror, h × w
+// for a quarter turn) fit the screen side by side. The editor's own sprites always do; a sprite
+// loaded from a file may be up to 8,192 pixels wide or high, and the commands refuse it rather
+// than lose the pixels that would fall off the screen.
+bool scratchCopiesFit(int targetWidth, int targetHeight);
+
 // The current sprite at (0, 0) and at (spriteWidth, 0).
 void putScratchCopies();
 

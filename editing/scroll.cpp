@@ -4,6 +4,7 @@
 #include "editing/work_rectangle.h"
 #include "editor/editor.h"
 #include "editor/grid.h"
+#include "editor/modal.h"
 #include "platform/mouse.h"
 
 namespace {
@@ -19,6 +20,10 @@ void scrollPixels(int dx, int dy) {
     const WorkRectangle cells = workRectangle();
     if (cells.empty())
         return;
+    if (!scratchCopiesFit(editor.spriteWidth, editor.spriteHeight)) {
+        errorTone();
+        return;
+    }
     MouseHide();
     putScratchCopies();
     for (int y = cells.firstRow; y <= cells.lastRow; ++y) {

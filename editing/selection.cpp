@@ -136,6 +136,10 @@ void copySelection() {
 }
 
 void pasteClipboard() {
+    if (!gridShowsSprite()) {
+        errorTone();
+        return;
+    }
     const MouseReading first = MouseState();
     // The first place is the pointer's cell wherever the menu left it; the moves are held in the
     // sprite.

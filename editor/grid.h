@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/editor.h"
+
 // The editing grid: the current sprite enlarged at the top left of the screen, cellWidth ×
 // cellHeight screen pixels per sprite pixel, with colour-8 grid lines between the cells when
 // showGrid is set.
@@ -11,6 +13,12 @@ struct CellRect {
 // The screen rectangle a cell is painted in: the whole cell, or without its top row and left
 // column when the grid lines take them.
 CellRect cellRect(int column, int row);
+
+// Whether the whole current sprite is shown on the grid: sprites from a file wider than 256 or
+// higher than 189 pixels get a cell size of 0 and cannot be edited through it.
+inline bool gridShowsSprite() {
+    return editor.cellWidth >= 1 && editor.spriteWidth > 0 && editor.spriteHeight > 0;
+}
 
 void drawGridLines();
 void drawGrid();
