@@ -100,16 +100,17 @@ void FrameRenderer::updateColourTable(const Machine& state) {
     }
 }
 
-const std::vector<WindowRect>& FrameRenderer::update(const Machine& state, bool cursorLit) {
+const std::vector<WindowRect>& FrameRenderer::update(const Machine& state, bool cursorLit,
+                                                     bool screenTouched) {
     changed_.clear();
     if (canvas_.pixels == nullptr)
         return changed_;
     if (redrawAll_ || state.mode != mode_) {
         startMode(state);
         changed_.push_back({0, 0, canvas_.width, canvas_.height});
-    } else if (mode_ == DisplayMode::graphics) {
+    } else if (screenTouched && mode_ == DisplayMode::graphics) {
         collectGraphicsChanges(state);
-    } else {
+    } else if (screenTouched) {
         collectTextChanges(state);
     }
     // The overlays: where they were and where they are now both need drawing afresh.

@@ -67,10 +67,12 @@ class FrameRenderer {
     // A new or resized window: the next update draws everything.
     void attach(const WindowCanvas& canvas);
 
-    // Brings the canvas up to date with the state. cursorLit tells whether the blinking text
-    // cursor is in its lit phase. Gives the window rectangles that changed (none when nothing
-    // visible did).
-    const std::vector<WindowRect>& update(const Machine& state, bool cursorLit);
+    // Brings the canvas up to date with the machine. cursorLit tells whether the blinking text
+    // cursor is in its lit phase; screenTouched whether anything but the pointer may have changed
+    // (when not, the screen is not compared). Gives the window rectangles that changed (none when
+    // nothing visible did).
+    const std::vector<WindowRect>& update(const Machine& state, bool cursorLit,
+                                          bool screenTouched = true);
 
     // Where the 320 × 200 screen lies in the window; pointer positions map through it in both
     // modes.

@@ -16,6 +16,7 @@
 #include "platform/graphics.h"
 #include "platform/machine.h"
 #include "platform/release_delay.h"
+#include "platform/sdl_event_wait.h"
 #include "platform/sdl_keyboard.h"
 #include "platform/sdl_sound.h"
 
@@ -30,6 +31,7 @@ constexpr int ticksPerBlinkPhase = 16;
 // the editor polls several times (key, mouse, scan code), so a pass that has just been handed an
 // event still runs to its end at full speed before the host waits.
 constexpr int quietPollsBeforeWaiting = 8;
+constexpr auto connectionReadInterval = std::chrono::milliseconds(1);
 constexpr int smallestFirstScale = 2;
 constexpr int desktopRoom = 64;  // for the window's frame and the desktop's panels
 constexpr double beepHertz = 800;
@@ -102,17 +104,15 @@ bool isEnter(SDL_Keycode key) {
     return key == SDLK_RETURN || key == SDLK_KP_ENTER;
 }
 
-// Waits for an event, or until the deadline when there is one. True when an event came.
-bool waitForEvent(std::optional<Clock::time_point> deadline) {
-    int timeout = -1;
-    if (deadline) {
-        const auto left = *deadline - Clock::now();
-        if (left <= Clock::duration::zero())
-            return false;
-        const auto oneMillisecond = std::chrono::milliseconds(1);
-        timeout = static_cast<int>((left + oneMillisecond - Clock::duration(1)) / oneMillisecond);
-    }
-    return SDL_WaitEventTimeout(nullptr, timeout) == 1;
+// Milliseconds until the deadline, rounded up; -1 for no deadline.
+int millisecondsUntil(std::optional<Clock::time_point> deadline) {
+    if (!deadline)
+        return -1;
+    const auto left = *deadline - Clock::now();
+    if (left <= Clock::duration::zero())
+        return 0;
+    const auto oneMillisecond = std::chrono::milliseconds(1);
+    return static_cast<int>((left + oneMillisecond - Clock::duration(1)) / oneMillisecond);
 }
 
 void consider(std::optional<Clock::time_point>& earliest, std::optional<Clock::time_point> t) {
@@ -137,6 +137,7 @@ class SdlHost::Window {
   private:
     void open();
     void close();
+    void sleep();
     bool takeEvents(Clock::time_point now);
     void handle(const SDL_Event& event, Clock::time_point now);
     void handleWindowEvent(const SDL_WindowEvent& event);
@@ -146,14 +147,15 @@ class SdlHost::Window {
     void releaseButton(const SDL_MouseButtonEvent& event, Clock::time_point now);
     void toggleFullScreen();
     void attachCanvas();
-    void serve(Clock::time_point now);
-    void presentIfDue(Clock::time_point now);
+    void serve(Clock::time_point now, bool programSettled);
+    void presentIfDue(Clock::time_point now, bool programSettled);
     void present(Clock::time_point now, bool cursorLit);
     void send(const std::vector<WindowRect>& changed);
     bool cursorLit(Clock::time_point now) const;
     std::optional<Clock::time_point> nextDeadline() const;
 
     SDL_Window* window_ = nullptr;
+    std::optional<SdlEventWait> eventWait_;
     SDL_Surface* windowSurface_ = nullptr;
     SDL_Surface* ownCanvas_ = nullptr;  // drawn into when the window's pixels are not 32-bit
     FrameRenderer renderer_;
@@ -162,7 +164,9 @@ class SdlHost::Window {
     SdlSound sound_;
     Clock::time_point epoch_;  // tick 0 of the retrace clock
     Clock::time_point lastPresent_;
+    Clock::time_point lastConnectionRead_;
     std::uint64_t shownChanges_ = 0;
+    std::uint64_t pointerMoves_ = 0;  // of the changes since, those that moved the pointer
     bool shownCursorLit_ = true;
     bool sendWhole_ = false;  // the window system lost what it showed
     bool presentPending_ = false;
@@ -200,11 +204,12 @@ void SdlHost::Window::open() {
     // The text screen needs 640 × 400 pixels for its 8 × 16 cells.
     SDL_SetWindowMinimumSize(window_, 2 * screenWidth, 2 * screenHeight);
     SDL_ShowCursor(SDL_DISABLE);
+    eventWait_.emplace(window_);
     attachCanvas();
     machine.mouse.installed = true;
     epoch_ = Clock::now();
     lastPresent_ = epoch_ - retraceTick;
-    presentIfDue(epoch_);
+    presentIfDue(epoch_, true);
 }
 
 void SdlHost::Window::close() {
@@ -244,26 +249,40 @@ void SdlHost::Window::attachCanvas() {
 void SdlHost::Window::pump() {
     Clock::time_point now = Clock::now();
     const bool events = takeEvents(now);
-    serve(now);
     // A program that takes keys out of the buffer is busy with them, not waiting.
     const int keysWaiting = machine.keys.size();
     const bool keysTaken = keysWaiting < keysWaitingBefore_;
     keysWaitingBefore_ = keysWaiting;
-    if (events || keysTaken) {
-        quietPolls_ = 0;
+    quietPolls_ = events || keysTaken ? 0 : quietPolls_ + 1;
+    const bool settled = quietPolls_ >= quietPollsBeforeWaiting;
+    serve(now, settled);
+    if (!settled)
         return;
-    }
-    if (++quietPolls_ < quietPollsBeforeWaiting)
-        return;
-    // The program keeps polling and nothing comes: sleep until an event comes or the host has
-    // something to do (a frame to present, the cursor to blink, a held-back release). Whatever
-    // ends the wait may change what the program reads, so it gets a full pass again to see it.
-    waitForEvent(nextDeadline());
+    // The program has done all it had to do and keeps polling: sleep until an event comes or
+    // the host has something to do (a frame to present, the cursor to blink, a held-back
+    // release). Whatever ends the sleep may change what the program reads, so it gets a full
+    // pass again to see it.
+    sleep();
     quietPolls_ = 0;
     now = Clock::now();
     takeEvents(now);
-    serve(now);
+    serve(now, false);
     keysWaitingBefore_ = machine.keys.size();
+}
+
+void SdlHost::Window::sleep() {
+    const int timeout = millisecondsUntil(nextDeadline());
+    if (presentPending_ && machine.mouse.buttons == 0) {
+        // A frame waits for its tick: whatever comes meanwhile shows in that frame at the
+        // earliest, so the host need not wake for every pointer move before it. The events are
+        // taken when the frame is due, and the program still reacts to them before it goes out.
+        // A button held down makes every move count, for a program that paints where the
+        // pointer passes.
+        SDL_Delay(static_cast<Uint32>(timeout));
+        return;
+    }
+    eventWait_->wait(timeout);
+    lastConnectionRead_ = Clock::now();  // the wait read the connection when it ended
 }
 
 void SdlHost::Window::waitRetrace() {
@@ -272,19 +291,27 @@ void SdlHost::Window::waitRetrace() {
     for (;;) {
         const Clock::time_point now = Clock::now();
         takeEvents(now);
-        serve(now);
+        serve(now, true);
         if (now >= nextTick)
             return;
         std::optional<Clock::time_point> deadline = nextTick;
         consider(deadline, nextDeadline());
-        waitForEvent(deadline);
+        eventWait_->wait(millisecondsUntil(deadline));
+        lastConnectionRead_ = Clock::now();
     }
 }
 
+// Hands every queued event to the machine. Reading the window system's connection costs a
+// handful of system calls, and the editor polls in tight loops, so the connection is read at most
+// once a millisecond; a waiting program sleeps in SDL's event wait, which reads it at once.
 bool SdlHost::Window::takeEvents(Clock::time_point now) {
+    if (now - lastConnectionRead_ >= connectionReadInterval) {
+        SDL_PumpEvents();
+        lastConnectionRead_ = now;
+    }
     bool any = false;
     SDL_Event event;
-    while (SDL_PollEvent(&event) == 1) {
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
         any = true;
         handle(event, now);
     }
@@ -357,6 +384,7 @@ void SdlHost::Window::movePointer(int windowX, int windowY) {
     machine.mouse.x = point.x;
     machine.mouse.y = point.y;
     NoteScreenChange();
+    ++pointerMoves_;
 }
 
 // The last motion inside the window may lie well inside it when the pointer left fast; where
@@ -399,11 +427,11 @@ void SdlHost::Window::warpPointer(int x, int y) {
                           placement.top + y * placement.scale + placement.scale / 2);
 }
 
-void SdlHost::Window::serve(Clock::time_point now) {
+void SdlHost::Window::serve(Clock::time_point now, bool programSettled) {
     keyboard_.applyDueReleases(now);
     for (const int bit : buttonReleases_.takeDue(now))
         machine.mouse.buttons &= ~bit;
-    presentIfDue(now);
+    presentIfDue(now, programSettled);
     sound_.pauseWhenDone(now);
 }
 
@@ -415,14 +443,18 @@ bool SdlHost::Window::cursorLit(Clock::time_point now) const {
 }
 
 // A frame goes out when anything visible changed, at most once per retrace tick, but at once
-// when the last one is older than a tick, so an isolated click or key shows without delay.
-void SdlHost::Window::presentIfDue(Clock::time_point now) {
+// when the last one is older than a tick, so an isolated click or key shows without delay. It
+// waits for the program to settle (to poll on without news), so that what the program draws in
+// answer to an event goes out in the same frame as the pointer; a program that never settles
+// still gets a frame every other tick.
+void SdlHost::Window::presentIfDue(Clock::time_point now, bool programSettled) {
     const bool lit = cursorLit(now);
     if (machine.screenChanges == shownChanges_ && lit == shownCursorLit_ && !sendWhole_) {
         presentPending_ = false;
         return;
     }
-    if (now - lastPresent_ < retraceTick) {
+    const auto sinceLast = now - lastPresent_;
+    if (sinceLast < retraceTick || (!programSettled && sinceLast < 2 * retraceTick)) {
         presentPending_ = true;
         return;
     }
@@ -430,10 +462,14 @@ void SdlHost::Window::presentIfDue(Clock::time_point now) {
 }
 
 void SdlHost::Window::present(Clock::time_point now, bool cursorLit) {
+    // When every change since the last frame was the host's own pointer moves, the screen
+    // itself need not be compared.
+    const bool screenTouched = machine.screenChanges - shownChanges_ != pointerMoves_;
     shownChanges_ = machine.screenChanges;
+    pointerMoves_ = 0;
     shownCursorLit_ = cursorLit;
     presentPending_ = false;
-    const std::vector<WindowRect>& changed = renderer_.update(machine, cursorLit);
+    const std::vector<WindowRect>& changed = renderer_.update(machine, cursorLit, screenTouched);
     if (changed.empty() && !sendWhole_)
         return;
     send(changed);

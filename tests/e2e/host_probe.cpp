@@ -1,7 +1,8 @@
 // A small program on the platform primitives alone that stands in for the editor in the
 // real-window tests and the window benchmark. It draws a known picture, shows the pointer and
 // polls in a tight loop as the editor does, writing one line to standard output for every change
-// it sees (so a test can check what the program was told), and acts on a few keys:
+// it sees (so a test can check what the program was told; --quiet leaves that out), and acts on a
+// few keys:
 //   q  ends with exit code 0 on the text screen      t  reads a line on the text screen
 //   g  back to the graphics picture                   d  draws a light green box
 //   p  turns colour register 1 yellow                 w  moves the pointer to (100, 50)
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "platform/colour_registers.h"
 #include "platform/console.h"
@@ -26,7 +28,11 @@
 
 namespace {
 
+bool quiet = false;  // --quiet: no reports, as the benchmark runs it
+
 void report(const std::string& line) {
+    if (quiet)
+        return;
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
 }
@@ -131,7 +137,8 @@ std::string describeKey(const std::string& key) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    quiet = argc > 1 && std::string_view(argv[1]) == "--quiet";
     try {
         SdlHost host;
         InstallHost(host);

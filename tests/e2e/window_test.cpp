@@ -52,6 +52,17 @@ class WindowTest : public ::testing::Test {
         return session.waitForLine(line).has_value();
     }
 
+    // Waits until the probe has reported every one of the lines, in any order.
+    bool reported(std::vector<std::string> lines) {
+        while (!lines.empty()) {
+            const auto line = session.waitForLine("");
+            if (!line)
+                return false;
+            std::erase(lines, *line);
+        }
+        return true;
+    }
+
     std::vector<std::string> keysUntil(std::string_view last) {
         std::vector<std::string> keys;
         for (const std::string& line : session.linesUntil(last)) {
@@ -188,16 +199,22 @@ TEST_F(WindowTest, ScanCodeShowsTheMakeCodeOfATapBeforeItsReleaseCode) {
 }
 
 TEST_F(WindowTest, ShiftBitsFollowBothShiftKeys) {
-    ASSERT_TRUE(session.xdotool({"keydown", "Shift_L"}));
-    EXPECT_TRUE(session.waitForLine("scan 42"));
-    EXPECT_TRUE(session.waitForLine("shift 2"));
-    ASSERT_TRUE(session.xdotool({"keydown", "Shift_R"}));
-    EXPECT_TRUE(session.waitForLine("shift 3"));
-    ASSERT_TRUE(session.xdotool({"keyup", "Shift_L"}));
-    EXPECT_TRUE(session.waitForLine("shift 1"));
-    ASSERT_TRUE(session.xdotool({"keyup", "Shift_R"}));
-    EXPECT_TRUE(session.waitForLine("scan 182"));
-    EXPECT_TRUE(session.waitForLine("shift 0"));
+    // The probe reads the scan code and the shift bits at different moments of its pass, so the
+    // two reports of one key may come in either order.
+    const struct {
+        const char* action;
+        const char* key;
+        std::vector<std::string> reports;
+    } steps[] = {
+        {"keydown", "Shift_L", {"scan 42", "shift 2"}},
+        {"keydown", "Shift_R", {"scan 54", "shift 3"}},
+        {"keyup", "Shift_L", {"scan 170", "shift 1"}},
+        {"keyup", "Shift_R", {"scan 182", "shift 0"}},
+    };
+    for (const auto& step : steps) {
+        ASSERT_TRUE(session.xdotool({step.action, step.key}));
+        EXPECT_TRUE(reported(step.reports)) << step.action << " " << step.key;
+    }
 }
 
 TEST_F(WindowTest, HeldKeyRepeatsThroughTheBuffer) {
