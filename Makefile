@@ -3,9 +3,10 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SMOKE_SECONDS ?= 60
+BENCH_BUILD ?= build-bench
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build build-asan build-fuzz deps deps-fuzz fuzz-smoke fuzz-long bench
+.PHONY: run test build build-asan build-fuzz deps deps-fuzz fuzz-smoke fuzz-long bench bench-window
 
 deps:
 	@scripts/install-deps.sh
@@ -48,3 +49,11 @@ test: build build-asan build-fuzz
 
 bench: build
 	$(BUILD)/bench/pixmint_bench
+
+# The window host against two painting programs under Xvfb (bench/window/README.md). Measures the
+# host probe unless PIXMINT_BENCH_PROGRAM names another binary built with PIXMINT_PRESENT_TRACE.
+bench-window: deps
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DPIXMINT_PRESENT_TRACE=ON >/dev/null
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target host_probe
+	PIXMINT_BENCH_PROGRAM=$${PIXMINT_BENCH_PROGRAM:-$(BENCH_BUILD)/tests/e2e/host_probe} \
+	  python3 bench/window/bench_window.py

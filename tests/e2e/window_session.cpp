@@ -1,0 +1,354 @@
+#include "window_session.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/colour_registers.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int remainingMilliseconds(Clock::time_point deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+[[noreturn]] void startChild(const std::vector<std::string>& command,
+                             const std::map<std::string, std::string>& environment) {
+    for (const auto& [name, value] : environment)
+        setenv(name.c_str(), value.c_str(), 1);
+    std::vector<char*> arguments;
+    for (const std::string& argument : command)
+        arguments.push_back(const_cast<char*>(argument.c_str()));
+    arguments.push_back(nullptr);
+    execvp(arguments[0], arguments.data());
+    _exit(127);
+}
+
+Display* asDisplay(void* display) {
+    return static_cast<Display*>(display);
+}
+
+bool isProgramWindow(Display* display, Window window) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) {
+        return false;
+    }
+    char* name = nullptr;
+    if (!XFetchName(display, window, &name) || name == nullptr)
+        return false;
+    const bool ours = std::string_view(name) == "pixmint";
+    XFree(name);
+    return ours;
+}
+
+Window programWindow(Display* display) {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && found == 0; ++i) {
+            if (isProgramWindow(display, children[i]))
+                found = children[i];
+        }
+        if (children != nullptr)
+            XFree(children);
+    }
+    return found;
+}
+
+// Where the image's masks put a component, as 8 bits.
+std::uint8_t component(unsigned long pixel, unsigned long mask) {
+    int shift = 0;
+    while (mask != 0 && (mask & 1) == 0) {
+        mask >>= 1;
+        ++shift;
+    }
+    return static_cast<std::uint8_t>(((pixel >> shift) & mask) * 255 / (mask == 0 ? 1 : mask));
+}
+
+}  // namespace
+
+ChildProcess::ChildProcess(const std::vector<std::string>& command,
+                           const std::map<std::string, std::string>& environment, bool keepErrors) {
+    int output[2], errors[2];
+    if (pipe2(output, O_CLOEXEC) != 0 || pipe2(errors, O_CLOEXEC) != 0) {
+        throw std::runtime_error("pipe failed");
+    }
+    pid_ = fork();
+    if (pid_ < 0)
+        throw std::runtime_error("fork failed");
+    if (pid_ == 0) {
+        dup2(output[1], STDOUT_FILENO);
+        if (keepErrors) {
+            dup2(errors[1], STDERR_FILENO);
+        } else if (const int nowhere = open("/dev/null", O_WRONLY); nowhere >= 0) {
+            dup2(nowhere, STDERR_FILENO);
+        }
+        startChild(command, environment);
+    }
+    close(output[1]);
+    close(errors[1]);
+    output_ = output[0];
+    errors_ = errors[0];
+}
+
+ChildProcess::~ChildProcess() {
+    if (!ended_ && pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    close(output_);
+    close(errors_);
+}
+
+std::optional<std::string> ChildProcess::readLine(std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        if (const auto end = pending_.find('\n'); end != std::string::npos) {
+            std::string line = pending_.substr(0, end);
+            pending_.erase(0, end + 1);
+            return line;
+        }
+        pollfd wanted{output_, POLLIN, 0};
+        if (poll(&wanted, 1, remainingMilliseconds(deadline)) <= 0)
+            return std::nullopt;
+        char buffer[4096];
+        const ssize_t got = read(output_, buffer, sizeof buffer);
+        if (got <= 0)
+            return std::nullopt;
+        pending_.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+std::string ChildProcess::errorOutput(std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    std::string text;
+    for (;;) {
+        pollfd wanted{errors_, POLLIN, 0};
+        if (poll(&wanted, 1, remainingMilliseconds(deadline)) <= 0)
+            return text;
+        char buffer[4096];
+        const ssize_t got = read(errors_, buffer, sizeof buffer);
+        if (got <= 0)
+            return text;
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+std::optional<int> ChildProcess::waitForExit(std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (!ended_) {
+        const pid_t done = waitpid(pid_, &status_, WNOHANG);
+        if (done == pid_) {
+            ended_ = true;
+            break;
+        }
+        if (Clock::now() >= deadline)
+            return std::nullopt;
+        std::this_thread::sleep_for(10ms);
+    }
+    if (!WIFEXITED(status_))
+        return std::nullopt;
+    return WEXITSTATUS(status_);
+}
+
+int RunCommandLine(const std::vector<std::string>& command,
+                   const std::map<std::string, std::string>& environment) {
+    const pid_t pid = fork();
+    if (pid < 0)
+        return -1;
+    if (pid == 0)
+        startChild(command, environment);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+WindowSession::WindowSession(std::map<std::string, std::string> environment) {
+    startServer();
+    environment.emplace("DISPLAY", displayName_);
+    program_.emplace(std::vector<std::string>{programPath()}, environment);
+}
+
+WindowSession::~WindowSession() {
+    program_.reset();
+    if (display_ != nullptr)
+        XCloseDisplay(asDisplay(display_));
+    server_.reset();
+}
+
+std::string WindowSession::programPath() {
+    if (const char* path = std::getenv("PIXMINT_E2E_PROGRAM"); path != nullptr && *path != 0) {
+        return path;
+    }
+    return HOST_PROBE_PATH;
+}
+
+// Xvfb picks a free display number itself and writes it to the descriptor -displayfd names,
+// here its standard output, so parallel tests never collide.
+void WindowSession::startServer() {
+    server_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0",
+                                             "1280x1024x24", "-nolisten", "tcp", "-noreset"},
+                    std::map<std::string, std::string>{}, false);
+    const auto number = server_->readLine(10s);
+    if (!number)
+        throw std::runtime_error("Xvfb did not start");
+    displayName_ = ":" + *number;
+    for (int attempt = 0; attempt < 100 && display_ == nullptr; ++attempt) {
+        display_ = XOpenDisplay(displayName_.c_str());
+        if (display_ == nullptr)
+            std::this_thread::sleep_for(20ms);
+    }
+    if (display_ == nullptr)
+        throw std::runtime_error("cannot connect to " + displayName_);
+}
+
+std::optional<std::string> WindowSession::waitForLine(std::string_view start,
+                                                      std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (Clock::now() < deadline) {
+        const auto line =
+            program_->readLine(std::chrono::milliseconds(remainingMilliseconds(deadline)));
+        if (!line)
+            return std::nullopt;
+        if (line->starts_with(start))
+            return line;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> WindowSession::linesUntil(std::string_view start,
+                                                   std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    std::vector<std::string> lines;
+    while (Clock::now() < deadline) {
+        const auto line =
+            program_->readLine(std::chrono::milliseconds(remainingMilliseconds(deadline)));
+        if (!line)
+            break;
+        lines.push_back(*line);
+        if (line->starts_with(start))
+            break;
+    }
+    return lines;
+}
+
+bool WindowSession::xdotool(const std::vector<std::string>& arguments) {
+    std::vector<std::string> command{"xdotool"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return RunCommandLine(command, {{"DISPLAY", displayName_}}) == 0;
+}
+
+bool WindowSession::movePointer(int windowX, int windowY) {
+    const WindowGeometry at = geometry();
+    return xdotool({"mousemove", std::to_string(at.x + windowX), std::to_string(at.y + windowY)});
+}
+
+unsigned long WindowSession::findWindow(std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (window_ == 0 && Clock::now() < deadline) {
+        window_ = programWindow(asDisplay(display_));
+        if (window_ == 0)
+            std::this_thread::sleep_for(10ms);
+    }
+    return window_;
+}
+
+bool WindowSession::windowExists() {
+    return programWindow(asDisplay(display_)) != 0;
+}
+
+WindowGeometry WindowSession::geometry() {
+    Display* display = asDisplay(display_);
+    const Window window = findWindow();
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, window, &attributes);
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    return {x, y, attributes.width, attributes.height};
+}
+
+RgbImage WindowSession::capture() {
+    Display* display = asDisplay(display_);
+    const WindowGeometry size = geometry();
+    RgbImage image;
+    XImage* pixels = XGetImage(display, findWindow(), 0, 0, static_cast<unsigned>(size.width),
+                               static_cast<unsigned>(size.height), AllPlanes, ZPixmap);
+    if (pixels == nullptr)
+        return image;
+    image.width = size.width;
+    image.height = size.height;
+    image.rgb.reserve(static_cast<std::size_t>(size.width) * size.height * 3);
+    for (int y = 0; y < size.height; ++y) {
+        for (int x = 0; x < size.width; ++x) {
+            const unsigned long pixel = XGetPixel(pixels, x, y);
+            image.rgb.push_back(component(pixel, pixels->red_mask));
+            image.rgb.push_back(component(pixel, pixels->green_mask));
+            image.rgb.push_back(component(pixel, pixels->blue_mask));
+        }
+    }
+    XDestroyImage(pixels);
+    return image;
+}
+
+RgbImage WindowSession::captureUntil(const std::function<bool(const RgbImage&)>& check,
+                                     const std::string& name, std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    RgbImage image = capture();
+    while (!check(image) && Clock::now() < deadline) {
+        std::this_thread::sleep_for(20ms);
+        image = capture();
+    }
+    if (!check(image) && image.width > 0)
+        WritePng("e2e-" + name + ".png", image);
+    return image;
+}
+
+void WindowSession::pressCloseButton() {
+    Display* display = asDisplay(display_);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = findWindow();
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+std::optional<int> WindowSession::waitForExit(std::chrono::milliseconds timeout) {
+    return program_->waitForExit(timeout);
+}
+
+Rgb8 PixelAt(const RgbImage& image, int x, int y) {
+    if (x < 0 || y < 0 || x >= image.width || y >= image.height)
+        return {1, 2, 3};
+    const std::size_t at = (static_cast<std::size_t>(y) * image.width + x) * 3;
+    return {image.rgb[at], image.rgb[at + 1], image.rgb[at + 2]};
+}
+
+Rgb8 ShownColour(int red6, int green6, int blue6) {
+    return {ScaleComponent(static_cast<std::uint8_t>(red6)),
+            ScaleComponent(static_cast<std::uint8_t>(green6)),
+            ScaleComponent(static_cast<std::uint8_t>(blue6))};
+}
+
+Rgb8 DefaultColour(int index) {
+    const Rgb6 colour = DefaultVgaPalette()[index];
+    return ShownColour(colour.red, colour.green, colour.blue);
+}

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/screen_image.h"
+
+// What a real-window test needs: an X server of its own (Xvfb on a free display number), the
+// program under test running on it with its standard output read line by line, xdotool to drive
+// it with real input events, and the program's window read back through the X server.
+//
+//     WindowSession session;             // the program named by PIXMINT_E2E_PROGRAM, or the probe
+//     session.waitForLine("ready");
+//     session.xdotool({"key", "q"});
+//     EXPECT_EQ(session.waitForExit(), 0);
+
+using namespace std::chrono_literals;
+
+// A child process with its standard output (and optionally its standard error) in pipes.
+class ChildProcess {
+  public:
+    // keepErrors: standard error goes to a pipe for errorOutput; otherwise it is dropped.
+    ChildProcess(const std::vector<std::string>& command,
+                 const std::map<std::string, std::string>& environment, bool keepErrors = true);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // The next line of standard output within the time, or nothing.
+    std::optional<std::string> readLine(std::chrono::milliseconds timeout);
+    // Everything the process wrote to standard error until it ended or the time ran out.
+    std::string errorOutput(std::chrono::milliseconds timeout);
+    // The exit code, or nothing when the process has not ended within the time (or died of a
+    // signal).
+    std::optional<int> waitForExit(std::chrono::milliseconds timeout);
+    int outputDescriptor() const { return output_; }
+
+  private:
+    int pid_ = -1;
+    int output_ = -1;
+    int errors_ = -1;
+    std::string pending_;
+    bool ended_ = false;
+    int status_ = 0;
+};
+
+// Runs a command to its end and gives its exit code.
+int RunCommandLine(const std::vector<std::string>& command,
+                   const std::map<std::string, std::string>& environment);
+
+struct WindowGeometry {
+    int x = 0;  // of the window's top-left corner on the screen
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+class WindowSession {
+  public:
+    // Starts a display and the program on it, with extra environment if given.
+    explicit WindowSession(std::map<std::string, std::string> environment = {});
+    ~WindowSession();
+    WindowSession(const WindowSession&) = delete;
+    WindowSession& operator=(const WindowSession&) = delete;
+
+    // The program under test: PIXMINT_E2E_PROGRAM when set, otherwise the host probe.
+    static std::string programPath();
+
+    // Waits for a line of the program's standard output that starts with the text; the lines
+    // before it are passed over. Gives the whole line, or nothing when the time ran out.
+    std::optional<std::string> waitForLine(std::string_view start,
+                                           std::chrono::milliseconds timeout = 5s);
+    // The lines the program wrote from now until the given line starts, that line included.
+    std::vector<std::string> linesUntil(std::string_view start,
+                                        std::chrono::milliseconds timeout = 5s);
+
+    // Runs xdotool with these arguments on the session's display; true when it succeeded.
+    bool xdotool(const std::vector<std::string>& arguments);
+    // Moves the pointer to a position given in the window's own pixels (it may lie outside).
+    bool movePointer(int windowX, int windowY);
+
+    // The program's top-level window, waiting for it to be mapped; 0 when it never came.
+    unsigned long findWindow(std::chrono::milliseconds timeout = 10s);
+    bool windowExists();
+    WindowGeometry geometry();
+    // The window's pixels as the X server holds them.
+    RgbImage capture();
+    // Captures until the check holds or the time runs out; gives the last capture. On failure
+    // the capture is written to e2e-<name>.png in the working directory for a person to see.
+    RgbImage captureUntil(const std::function<bool(const RgbImage&)>& check,
+                          const std::string& name, std::chrono::milliseconds timeout = 2s);
+    // Asks the window to close, as a window manager's close button does (WM_DELETE_WINDOW).
+    void pressCloseButton();
+
+    std::optional<int> waitForExit(std::chrono::milliseconds timeout = 5s);
+    const std::string& displayName() const { return displayName_; }
+
+  private:
+    void startServer();
+
+    std::optional<ChildProcess> server_;
+    std::string displayName_;
+    void* display_ = nullptr;  // the test's own X connection (a Display*)
+    std::optional<ChildProcess> program_;
+    unsigned long window_ = 0;
+};
+
+struct Rgb8 {
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+    bool operator==(const Rgb8&) const = default;
+};
+
+Rgb8 PixelAt(const RgbImage& image, int x, int y);
+// The colour a colour register shows on a real screen, 6-bit components to 8-bit.
+Rgb8 ShownColour(int red6, int green6, int blue6);
+// Standard VGA colour register contents, as shown.
+Rgb8 DefaultColour(int index);
