@@ -55,28 +55,6 @@ void rotateSquare(const WorkRectangle& square, int direction) {
     MouseShow();
 }
 
-// Every cell (x, y) of the rectangle takes the source pixel mirrored(x, y).
-template <typename Mirrored>
-void mirrorWorkRectangle(Mirrored mirrored) {
-    const WorkRectangle cells = workRectangle();
-    if (cells.empty())
-        return;
-    if (!scratchCopiesFit(editor.spriteWidth, editor.spriteHeight)) {
-        errorTone();
-        return;
-    }
-    MouseHide();
-    putScratchCopies();
-    for (int y = cells.firstRow; y <= cells.lastRow; ++y) {
-        for (int x = cells.firstColumn; x <= cells.lastColumn; ++x) {
-            const Cell from = mirrored(cells, x, y);
-            setScratchTarget(x, y, scratchSource(from.column, from.row));
-        }
-    }
-    takeScratchTarget(editor.spriteWidth, editor.spriteHeight);
-    MouseShow();
-}
-
 }  // namespace
 
 void rotateSprite(int direction) {
@@ -97,13 +75,13 @@ void rotateSprite(int direction) {
 }
 
 void mirrorColumns() {
-    mirrorWorkRectangle([](const WorkRectangle& r, int x, int y) {
+    remapWorkRectangle([](const WorkRectangle& r, int x, int y) {
         return Cell{r.firstColumn + r.lastColumn - x, y};
     });
 }
 
 void mirrorRows() {
-    mirrorWorkRectangle([](const WorkRectangle& r, int x, int y) {
+    remapWorkRectangle([](const WorkRectangle& r, int x, int y) {
         return Cell{x, r.firstRow + r.lastRow - y};
     });
 }

@@ -3,11 +3,33 @@
 #include <algorithm>
 
 #include "editor/editor.h"
+#include "editor/modal.h"
+#include "platform/mouse.h"
 #include "platform/graphics.h"
 
 bool scratchCopiesFit(int targetWidth, int targetHeight) {
     const int w = editor.spriteWidth, h = editor.spriteHeight;
     return w + std::max(w, targetWidth) <= screenWidth && std::max(h, targetHeight) <= screenHeight;
+}
+
+bool remapWorkRectangle(const std::function<Cell(const WorkRectangle&, int x, int y)>& source) {
+    const WorkRectangle cells = workRectangle();
+    if (cells.empty()) return false;
+    if (!scratchCopiesFit(editor.spriteWidth, editor.spriteHeight)) {
+        errorTone();
+        return false;
+    }
+    MouseHide();
+    putScratchCopies();
+    for (int y = cells.firstRow; y <= cells.lastRow; ++y) {
+        for (int x = cells.firstColumn; x <= cells.lastColumn; ++x) {
+            const Cell from = source(cells, x, y);
+            setScratchTarget(x, y, scratchSource(from.column, from.row));
+        }
+    }
+    takeScratchTarget(editor.spriteWidth, editor.spriteHeight);
+    MouseShow();
+    return true;
 }
 
 void putScratchCopies() {

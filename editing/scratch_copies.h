@@ -1,5 +1,10 @@
 #pragma once
 
+#include <functional>
+
+#include "editing/sprite_cell.h"
+#include "editing/work_rectangle.h"
+
 // The pixel transforms (scroll, rotate, mirror) work on the visible screen, as the editor always
 // has: the current sprite is put at 1:1 at (0, 0) as the source copy and again at (w, 0) as the
 // target copy, each new pixel is read from the unchanged source and written into the target, and
@@ -11,6 +16,12 @@
 // loaded from a file may be up to 8,192 pixels wide or high, and the commands refuse it rather
 // than lose the pixels that would fall off the screen.
 bool scratchCopiesFit(int targetWidth, int targetHeight);
+
+// Every cell (x, y) of the work rectangle takes the pixel of the unchanged sprite at the cell
+// source(rectangle, x, y) names; the other cells keep theirs. Nothing happens when the work
+// rectangle is empty; a sprite the scratch area cannot hold is refused with the error tone.
+// Returns whether the pixels were remapped.
+bool remapWorkRectangle(const std::function<Cell(const WorkRectangle&, int x, int y)>& source);
 
 // The current sprite at (0, 0) and at (spriteWidth, 0).
 void putScratchCopies();

@@ -2,10 +2,7 @@
 
 #include "editing/scratch_copies.h"
 #include "editing/work_rectangle.h"
-#include "editor/editor.h"
 #include "editor/grid.h"
-#include "editor/modal.h"
-#include "platform/mouse.h"
 
 namespace {
 
@@ -17,23 +14,9 @@ int wrappedSource(int at, int step, int first, int size) {
 }  // namespace
 
 void scrollPixels(int dx, int dy) {
-    const WorkRectangle cells = workRectangle();
-    if (cells.empty())
-        return;
-    if (!scratchCopiesFit(editor.spriteWidth, editor.spriteHeight)) {
-        errorTone();
-        return;
-    }
-    MouseHide();
-    putScratchCopies();
-    for (int y = cells.firstRow; y <= cells.lastRow; ++y) {
-        const int fromRow = wrappedSource(y, dy, cells.firstRow, cells.height());
-        for (int x = cells.firstColumn; x <= cells.lastColumn; ++x) {
-            const int fromColumn = wrappedSource(x, dx, cells.firstColumn, cells.width());
-            setScratchTarget(x, y, scratchSource(fromColumn, fromRow));
-        }
-    }
-    takeScratchTarget(editor.spriteWidth, editor.spriteHeight);
-    MouseShow();
-    drawGrid();
+    const bool moved = remapWorkRectangle([dx, dy](const WorkRectangle& cells, int x, int y) {
+        return Cell{wrappedSource(x, dx, cells.firstColumn, cells.width()),
+                    wrappedSource(y, dy, cells.firstRow, cells.height())};
+    });
+    if (moved) drawGrid();
 }

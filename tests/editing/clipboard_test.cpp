@@ -175,16 +175,7 @@ TEST(Clipboard, ClearClipboardRemovesSelectionAndImageAndThenTheEditMenuIsRefuse
     EXPECT_TRUE(sameImage(spriteTable[1], sprite));
 }
 
-class ClipboardCallTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ResetMachine();
-        resetEditorMemory();
-        SetDisplayMode(DisplayMode::graphics);
-        InstallHost(host);
-    }
-    ScriptedHost host;
-};
+using ClipboardCallTest = EditingCallTest;
 
 TEST_F(ClipboardCallTest, CopyTakesTheCellsOfTheSelectionsOwnSpriteCutToIt) {
     const SpriteImage one = randomSprite(12, 12, 8), two = randomSprite(6, 6, 9);

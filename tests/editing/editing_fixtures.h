@@ -3,11 +3,30 @@
 #include <cstdint>
 #include <random>
 
+#include <gtest/gtest.h>
+
 #include "editor/editor.h"
 #include "editor/sprite_store.h"
+#include "platform/graphics.h"
+#include "platform/machine.h"
 #include "platform/scripted_host.h"
 
 // Small helpers shared by the tests of the editing commands.
+
+// For tests that call the commands directly: a fresh machine in the graphics mode, the editor's
+// memory as at start-up, and a scripted host for the tones the commands sound.
+class EditingCallTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ResetMachine();
+        resetEditorMemory();
+        SetDisplayMode(DisplayMode::graphics);
+        InstallHost(host);
+    }
+    void TearDown() override { UninstallHost(host); }
+
+    ScriptedHost host;
+};
 
 // A w × h sprite whose whole pixel room (not only its w × h pixels) is random, so that a write
 // past the sprite's own pixels shows too.

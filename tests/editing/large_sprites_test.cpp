@@ -16,23 +16,13 @@ namespace {
 // Sprite files may hold records of up to 8,192 pixels of any shape, larger than the editor's own
 // 64 × 64. The commands that work on the screen as a scratch area must not lose the pixels that
 // would not fit it: they either do their work whole or refuse it with the error tone.
-class LargeSpritesTest : public ::testing::Test {
+class LargeSpritesTest : public EditingCallTest {
 protected:
-    void SetUp() override {
-        ResetMachine();
-        resetEditorMemory();
-        SetDisplayMode(DisplayMode::graphics);
-        InstallHost(host);
-    }
-    void TearDown() override { UninstallHost(host); }
-
     int errorTones() const {
         int count = 0;
         for (const auto& tone : host.tones()) count += tone.hertz == 750;
         return count;
     }
-
-    ScriptedHost host;
 };
 
 TEST_F(LargeSpritesTest, CommandsRefuseSpritesTheScratchAreaCannotHold) {

@@ -11,16 +11,7 @@
 
 namespace {
 
-class RotateMirrorTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ResetMachine();
-        resetEditorMemory();
-        SetDisplayMode(DisplayMode::graphics);
-        InstallHost(host);
-    }
-    ScriptedHost host;
-};
+using RotateMirrorTest = EditingCallTest;
 
 // The bytes of the pixel room past the sprite's pixels are the same in both.
 bool sameRoomPast(const SpriteImage& a, const SpriteImage& b, int count) {

@@ -9,16 +9,7 @@
 
 namespace {
 
-class ScrollTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ResetMachine();
-        resetEditorMemory();
-        SetDisplayMode(DisplayMode::graphics);
-        InstallHost(host);
-    }
-    ScriptedHost host;
-};
+using ScrollTest = EditingCallTest;
 
 struct Rect {
     int x1, y1, x2, y2;
