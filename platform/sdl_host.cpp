@@ -270,17 +270,19 @@ void SdlHost::Window::pump() {
 }
 
 void SdlHost::Window::sleep() {
-    const int timeout = millisecondsUntil(nextDeadline());
-    if (presentPending_ && timeout >= 0 && machine.mouse.buttons == 0) {
-        // A frame waits for its tick: whatever comes meanwhile shows in that frame at the
-        // earliest, so the host need not wake for every pointer move before it. The events are
-        // taken when the frame is due, and the program still reacts to them before it goes out.
-        // A button held down makes every move count, for a program that paints where the
-        // pointer passes.
-        SDL_Delay(static_cast<Uint32>(timeout));
+    const std::optional<Clock::time_point> deadline = nextDeadline();
+    // Nothing that comes before the next frame may go out can show any sooner, so until then the
+    // host need not wake for every pointer move: what came is taken when the frame may go, and
+    // the program still answers it before the frame is sent. With a button held down every move
+    // counts, for a program that paints where the pointer passes.
+    const Clock::time_point nextFrame = lastPresent_ + retraceTick;
+    if (Clock::now() < nextFrame && machine.mouse.buttons == 0) {
+        std::optional<Clock::time_point> until = nextFrame;
+        consider(until, deadline);
+        SDL_Delay(static_cast<Uint32>(millisecondsUntil(until)));
         return;
     }
-    eventWait_->wait(timeout);
+    eventWait_->wait(millisecondsUntil(deadline));
     lastConnectionRead_ = Clock::now();  // the wait read the connection when it ended
 }
 
