@@ -5,6 +5,7 @@ See README.md beside this file for what is measured and the settings.
 """
 
 import ctypes
+import math
 import os
 import select
 import shutil
@@ -136,7 +137,6 @@ def peak_memory_mb(pid):
 def circle_script(path, geometry, seconds):
     """xdotool commands that circle the pointer over the window, one move every 5 ms."""
     x, y, width, height = geometry
-    import math
     radius = min(width, height) * 0.3
     with open(path, "w") as script:
         for i in range(int(seconds / MOVE_INTERVAL)):
@@ -206,9 +206,16 @@ def p95(values):
     return sorted(values)[int(0.95 * (len(values) - 1))]
 
 
-def measure(name, command, environment, trace_latency):
+DATA_FILES = ("scr13_3.bsv", "icons.bsv", "MAIN.PAL")
+
+
+def measure(name, command, environment, trace_latency, data_directory=None):
     server, display = start_server()
     home = tempfile.mkdtemp(prefix="bench-window-")
+    # The editor starts in a folder that holds its data files, as `make run` starts it.
+    for file in DATA_FILES:
+        if data_directory and os.path.exists(os.path.join(data_directory, file)):
+            shutil.copy(os.path.join(data_directory, file), home)
     x_display = X(display)
     errors_path = os.path.join(home, "stderr.txt")
     env = dict(os.environ, DISPLAY=display, HOME=home, **environment)
@@ -292,7 +299,9 @@ UNITS = ["ms", "%", "%", "MB", "ms", "ms", "ms", "ms"]
 def format_value(value, unit):
     if value is None:
         return "-"
-    return f"{value:.0f}" if unit == "ms" and value >= 20 else f"{value:.1f}" if unit != "%" else f"{value:.2f}"
+    if unit == "%":
+        return f"{value:.2f}"
+    return f"{value:.0f}" if unit == "ms" and value >= 20 else f"{value:.1f}"
 
 
 def print_table(rows, pixmint_name):
@@ -339,7 +348,8 @@ def main():
         for key in chosen:
             name, command, environment, trace = programs[key]
             print(f"run {run + 1}/{RUNS}: {name} ...", file=sys.stderr, flush=True)
-            samples[key].append(measure(name, command, environment, trace))
+            data = os.environ.get("PIXMINT_BENCH_DATA") if key == "pixmint" else None
+            samples[key].append(measure(name, command, environment, trace, data))
     rows = []
     for key in chosen:
         values = {column: statistics.median(s[column] for s in samples[key])
