@@ -54,6 +54,6 @@ bench: build
 # host probe unless PIXMINT_BENCH_PROGRAM names another binary built with PIXMINT_PRESENT_TRACE.
 bench-window: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DPIXMINT_PRESENT_TRACE=ON >/dev/null
-	cmake --build $(BENCH_BUILD) -j $(JOBS) --target host_probe
+	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	PIXMINT_BENCH_PROGRAM=$${PIXMINT_BENCH_PROGRAM:-$(BENCH_BUILD)/tests/e2e/host_probe} \
-	  python3 bench/window/bench_window.py
+	  PIXMINT_BENCH_DATA=$(BENCH_BUILD)/data python3 bench/window/bench_window.py

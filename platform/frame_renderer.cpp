@@ -105,7 +105,8 @@ const std::vector<WindowRect>& FrameRenderer::update(const Machine& state, bool 
     changed_.clear();
     if (canvas_.pixels == nullptr)
         return changed_;
-    if (redrawAll_ || state.mode != mode_) {
+    const bool whole = redrawAll_ || state.mode != mode_;
+    if (whole) {
         startMode(state);
         changed_.push_back({0, 0, canvas_.width, canvas_.height});
     } else if (screenTouched && mode_ == DisplayMode::graphics) {
@@ -117,7 +118,7 @@ const std::vector<WindowRect>& FrameRenderer::update(const Machine& state, bool 
     const auto pointer = pointerRect(state);
     const auto cursor = cursorRect(state, cursorLit);
     for (const auto& [before, now] : {std::pair{shownPointer_, pointer}, {shownCursor_, cursor}}) {
-        if (before == now)
+        if (whole || before == now)
             continue;
         if (before)
             changed_.push_back(*before);

@@ -27,9 +27,10 @@ using Clock = std::chrono::steady_clock;
 constexpr Clock::duration retraceTick = std::chrono::nanoseconds(1'000'000'000 / 70);
 // The text cursor is lit for 16 ticks and dark for 16, about as fast as a VGA blinks it.
 constexpr int ticksPerBlinkPhase = 16;
-// Polls in a row that found no new event before the host sleeps until one comes. One pass of
-// the editor polls several times (key, mouse, scan code), so a pass that has just been handed an
-// event still runs to its end at full speed before the host waits.
+// Polls in a row that found no new event before the program counts as settled: the host then
+// presents what it drew and sleeps until the next event. One pass of the editor polls several
+// times (key, mouse, scan code), so a pass that has just been handed an event still runs to its
+// end at full speed first.
 constexpr int quietPollsBeforeWaiting = 8;
 constexpr auto connectionReadInterval = std::chrono::milliseconds(1);
 constexpr int smallestFirstScale = 2;
@@ -108,11 +109,8 @@ bool isEnter(SDL_Keycode key) {
 int millisecondsUntil(std::optional<Clock::time_point> deadline) {
     if (!deadline)
         return -1;
-    const auto left = *deadline - Clock::now();
-    if (left <= Clock::duration::zero())
-        return 0;
-    const auto oneMillisecond = std::chrono::milliseconds(1);
-    return static_cast<int>((left + oneMillisecond - Clock::duration(1)) / oneMillisecond);
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
+    return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
 }
 
 void consider(std::optional<Clock::time_point>& earliest, std::optional<Clock::time_point> t) {
@@ -170,6 +168,7 @@ class SdlHost::Window {
     bool shownCursorLit_ = true;
     bool sendWhole_ = false;  // the window system lost what it showed
     bool presentPending_ = false;
+    Clock::time_point pendingSince_;  // of the oldest change not yet presented
     bool swallowEnterRelease_ = false;
     int quietPolls_ = 0;
     int keysWaitingBefore_ = 0;
@@ -271,17 +270,19 @@ void SdlHost::Window::pump() {
 }
 
 void SdlHost::Window::sleep() {
-    const int timeout = millisecondsUntil(nextDeadline());
-    if (presentPending_ && machine.mouse.buttons == 0) {
-        // A frame waits for its tick: whatever comes meanwhile shows in that frame at the
-        // earliest, so the host need not wake for every pointer move before it. The events are
-        // taken when the frame is due, and the program still reacts to them before it goes out.
-        // A button held down makes every move count, for a program that paints where the
-        // pointer passes.
-        SDL_Delay(static_cast<Uint32>(timeout));
+    const std::optional<Clock::time_point> deadline = nextDeadline();
+    // Nothing that comes before the next frame may go out can show any sooner, so until then the
+    // host need not wake for every pointer move: what came is taken when the frame may go, and
+    // the program still answers it before the frame is sent. With a button held down every move
+    // counts, for a program that paints where the pointer passes.
+    const Clock::time_point nextFrame = lastPresent_ + retraceTick;
+    if (Clock::now() < nextFrame && machine.mouse.buttons == 0) {
+        std::optional<Clock::time_point> until = nextFrame;
+        consider(until, deadline);
+        SDL_Delay(static_cast<Uint32>(millisecondsUntil(until)));
         return;
     }
-    eventWait_->wait(timeout);
+    eventWait_->wait(millisecondsUntil(deadline));
     lastConnectionRead_ = Clock::now();  // the wait read the connection when it ended
 }
 
@@ -303,7 +304,8 @@ void SdlHost::Window::waitRetrace() {
 
 // Hands every queued event to the machine. Reading the window system's connection costs a
 // handful of system calls, and the editor polls in tight loops, so the connection is read at most
-// once a millisecond; a waiting program sleeps in SDL's event wait, which reads it at once.
+// once a millisecond; a program that waits sleeps on the connection, which is read as soon as
+// anything arrives.
 bool SdlHost::Window::takeEvents(Clock::time_point now) {
     if (now - lastConnectionRead_ >= connectionReadInterval) {
         SDL_PumpEvents();
@@ -445,19 +447,22 @@ bool SdlHost::Window::cursorLit(Clock::time_point now) const {
 // A frame goes out when anything visible changed, at most once per retrace tick, but at once
 // when the last one is older than a tick, so an isolated click or key shows without delay. It
 // waits for the program to settle (to poll on without news), so that what the program draws in
-// answer to an event goes out in the same frame as the pointer; a program that never settles
-// still gets a frame every other tick.
+// answer to an event goes out in the same frame as the pointer; a program that does not settle
+// gets its frame a tick after the change all the same.
 void SdlHost::Window::presentIfDue(Clock::time_point now, bool programSettled) {
     const bool lit = cursorLit(now);
     if (machine.screenChanges == shownChanges_ && lit == shownCursorLit_ && !sendWhole_) {
         presentPending_ = false;
         return;
     }
-    const auto sinceLast = now - lastPresent_;
-    if (sinceLast < retraceTick || (!programSettled && sinceLast < 2 * retraceTick)) {
+    if (!presentPending_) {
         presentPending_ = true;
-        return;
+        pendingSince_ = now;
     }
+    if (now - lastPresent_ < retraceTick)
+        return;
+    if (!programSettled && now - pendingSince_ < retraceTick)
+        return;
     present(now, lit);
 }
 

@@ -5,6 +5,7 @@ See README.md beside this file for what is measured and the settings.
 """
 
 import ctypes
+import math
 import os
 import select
 import shutil
@@ -24,6 +25,7 @@ SCREEN = "1280x1024x24"
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
 MAP_NOTIFY = 19
+IS_VIEWABLE = 2
 SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
 
 
@@ -43,8 +45,15 @@ class X:
     lib.XFlush.argtypes = [ctypes.c_void_p]
     lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
     lib.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p]
+    lib.XSetErrorHandler.argtypes = [ctypes.c_void_p]
     xtest.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
                                            ctypes.c_int, ctypes.c_ulong]
+
+    # Windows of other programs may be gone by the time they are looked at; Xlib's default
+    # handler would end the benchmark for that.
+    ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(
+        lambda display, error: 0)
+    lib.XSetErrorHandler(ERROR_HANDLER)
 
     def __init__(self, name):
         self.display = None
@@ -79,12 +88,19 @@ class X:
             select.select([fd], [], [], left)
 
     def geometry(self, window):
+        """x, y, width and height of a window on show, or None."""
         attributes = ctypes.create_string_buffer(256)
         if not self.lib.XGetWindowAttributes(self.display, window, attributes):
             return None
         x, y, width, height = (int.from_bytes(attributes.raw[i:i + 4], "little", signed=True)
                                for i in (0, 4, 8, 12))
-        return x, y, width, height
+        map_state = int.from_bytes(attributes.raw[92:96], "little")
+        return (x, y, width, height) if map_state == IS_VIEWABLE else None
+
+    def main_window(self):
+        """The geometry of the largest window on show."""
+        shown = [g for g in (self.geometry(w) for _, w in self.mapped) if g]
+        return max(shown, key=lambda g: g[2] * g[3]) if shown else None
 
     def move(self, x, y):
         self.xtest.XTestFakeMotionEvent(self.display, -1, x, y, 0)
@@ -121,7 +137,6 @@ def peak_memory_mb(pid):
 def circle_script(path, geometry, seconds):
     """xdotool commands that circle the pointer over the window, one move every 5 ms."""
     x, y, width, height = geometry
-    import math
     radius = min(width, height) * 0.3
     with open(path, "w") as script:
         for i in range(int(seconds / MOVE_INTERVAL)):
@@ -191,9 +206,16 @@ def p95(values):
     return sorted(values)[int(0.95 * (len(values) - 1))]
 
 
-def measure(name, command, environment, trace_latency):
+DATA_FILES = ("scr13_3.bsv", "icons.bsv", "MAIN.PAL")
+
+
+def measure(name, command, environment, trace_latency, data_directory=None):
     server, display = start_server()
     home = tempfile.mkdtemp(prefix="bench-window-")
+    # The editor starts in a folder that holds its data files, as `make run` starts it.
+    for file in DATA_FILES:
+        if data_directory and os.path.exists(os.path.join(data_directory, file)):
+            shutil.copy(os.path.join(data_directory, file), home)
     x_display = X(display)
     errors_path = os.path.join(home, "stderr.txt")
     env = dict(os.environ, DISPLAY=display, HOME=home, **environment)
@@ -211,8 +233,9 @@ def measure(name, command, environment, trace_latency):
             raise RuntimeError(f"{name} showed no window")
         result["first window ms"] = (x_display.mapped[0][0] - started) * 1000
         x_display.take_events(2.0)  # let it finish starting
-        window = max((w for _, w in x_display.mapped), key=lambda w: (lambda g: g[2] * g[3] if g else 0)(x_display.geometry(w)))
-        geometry = x_display.geometry(window)
+        geometry = x_display.main_window()
+        if geometry is None:
+            raise RuntimeError(f"{name} has no window on show")
         x_display.move(geometry[0] + geometry[2] // 2, geometry[1] + geometry[3] // 2)
         time.sleep(1.0)
 
@@ -276,7 +299,9 @@ UNITS = ["ms", "%", "%", "MB", "ms", "ms", "ms", "ms"]
 def format_value(value, unit):
     if value is None:
         return "-"
-    return f"{value:.0f}" if unit == "ms" and value >= 20 else f"{value:.1f}" if unit != "%" else f"{value:.2f}"
+    if unit == "%":
+        return f"{value:.2f}"
+    return f"{value:.0f}" if unit == "ms" and value >= 20 else f"{value:.1f}"
 
 
 def print_table(rows, pixmint_name):
@@ -286,6 +311,8 @@ def print_table(rows, pixmint_name):
     for name, values in rows:
         print(f"{name:{width}}" + "".join(f"{format_value(values.get(c), u):>13}"
                                           for c, u in zip(COLUMNS, UNITS)))
+    if pixmint_name not in dict(rows):
+        return
     ours = dict(rows)[pixmint_name]
     ratios = []
     for column in COLUMNS:
@@ -303,8 +330,11 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     default_program = os.path.join(here, "..", "..", "build-bench", "tests", "e2e", "host_probe")
     pixmint = os.path.abspath(os.environ.get("PIXMINT_BENCH_PROGRAM") or default_program)
+    # The probe reports every change it sees on standard output, which the editor does not.
+    arguments = ["--quiet"] if os.path.basename(pixmint) == "host_probe" else []
     programs = {
-        "pixmint": ("pixmint (" + os.path.basename(pixmint) + ")", [pixmint], {}, True),
+        "pixmint": ("pixmint (" + os.path.basename(pixmint) + ")", [pixmint, *arguments], {},
+                    True),
         "mtpaint": ("mtPaint", ["mtpaint"], {}, False),
         "grafx2": ("GrafX2", ["grafx2"], {}, False),
         "grafx2-sw": ("GrafX2 software", ["grafx2"],
@@ -318,7 +348,8 @@ def main():
         for key in chosen:
             name, command, environment, trace = programs[key]
             print(f"run {run + 1}/{RUNS}: {name} ...", file=sys.stderr, flush=True)
-            samples[key].append(measure(name, command, environment, trace))
+            data = os.environ.get("PIXMINT_BENCH_DATA") if key == "pixmint" else None
+            samples[key].append(measure(name, command, environment, trace, data))
     rows = []
     for key in chosen:
         values = {column: statistics.median(s[column] for s in samples[key])
@@ -326,7 +357,7 @@ def main():
         rows.append((programs[key][0], values))
     print(f"\nMedian of {RUNS} run(s), {PHASE_SECONDS:.0f} s per CPU phase, Xvfb {SCREEN}, "
           "each program's own CPU (utime + stime).")
-    print_table(rows, programs["pixmint"][0] if "pixmint" in chosen else rows[0][0])
+    print_table(rows, programs["pixmint"][0])
 
 
 if __name__ == "__main__":

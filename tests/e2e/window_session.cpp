@@ -177,9 +177,14 @@ int RunCommandLine(const std::vector<std::string>& command,
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+std::map<std::string, std::string> ProgramEnvironment(const std::string& display) {
+    return {{"DISPLAY", display},
+            {"LSAN_OPTIONS", "print_suppressions=0:suppressions=" LEAK_SUPPRESSIONS_PATH}};
+}
+
 WindowSession::WindowSession(std::map<std::string, std::string> environment) {
     startServer();
-    environment.emplace("DISPLAY", displayName_);
+    environment.merge(ProgramEnvironment(displayName_));
     program_.emplace(std::vector<std::string>{programPath()}, environment);
 }
 

@@ -49,6 +49,10 @@ class ChildProcess {
     int status_ = 0;
 };
 
+// The environment a program under test runs in on the display: DISPLAY, and in the sanitizer
+// build the leaks of system libraries that are not the program's.
+std::map<std::string, std::string> ProgramEnvironment(const std::string& display);
+
 // Runs a command to its end and gives its exit code.
 int RunCommandLine(const std::vector<std::string>& command,
                    const std::map<std::string, std::string>& environment);

@@ -334,7 +334,7 @@ TEST_F(WindowTest, CloseButtonEndsTheProgramAsExitDoes) {
 }
 
 TEST(WindowHostTest, DisplayThatCannotBeOpenedEndsWithOneLineAndExitCodeOne) {
-    ChildProcess program({WindowSession::programPath()}, {{"DISPLAY", ":65000"}});
+    ChildProcess program({WindowSession::programPath()}, ProgramEnvironment(":65000"));
     EXPECT_EQ(program.waitForExit(10s), 1);
     const std::string errors = program.errorOutput(1s);
     EXPECT_TRUE(errors.starts_with("pixmint: cannot open the display")) << errors;
