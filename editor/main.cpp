@@ -1,6 +1,7 @@
 // pixmint: the editor in an SDL2 window.
 #include <cstdio>
-#include <exception>
+#include <optional>
+#include <stdexcept>
 
 #include "editor/startup.h"
 #include "platform/console.h"
@@ -9,21 +10,24 @@
 #include "platform/sdl_host.h"
 
 int main() {
+    std::optional<SdlHost> host;
     try {
-        SdlHost host;
-        InstallHost(host);
-        try {
-            startEditor();
-        } catch (const ProgramExit& exit) {
-            // As a DOS console would leave them, the text screen's lines stay readable in the
-            // terminal the editor was started from.
-            if (machine.mode == DisplayMode::text) std::fputs(VisibleTextRows().c_str(), stdout);
-            UninstallHost(host);
-            return exit.code;
-        }
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "pixmint: %s\n", error.what());
+        host.emplace();
+    } catch (const std::runtime_error& error) {
+        std::fprintf(stderr, "%s\n", error.what());
         return 1;
     }
-    return 0;
+    InstallHost(*host);
+    int code = 0;
+    try {
+        startEditor();
+    } catch (const ProgramExit& exit) {
+        code = exit.code;
+    }
+    UninstallHost(*host);
+    host.reset();  // the window goes first
+    // As a DOS console would leave them, the text screen's lines stay readable in the terminal
+    // the editor was started from.
+    if (machine.mode == DisplayMode::text) std::fputs(VisibleTextRows().c_str(), stdout);
+    return code;
 }

@@ -1,0 +1,133 @@
+// The editor itself in a real X server: the real pixmint binary started in a directory that holds
+// its data files, driven by xdotool, its window read back through the X server.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/console_font.h"
+#include "tests/support/temp_directory.h"
+#include "window_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class EditorWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (const char* name : {"scr13_3.bsv", "icons.bsv", "MAIN.PAL"}) {
+            fs::copy_file(fs::path(PIXMINT_DATA_DIR) / name, directory.path() / name);
+        }
+        ::setenv("PIXMINT_E2E_PROGRAM", PIXMINT_PATH, 1);
+        session.emplace();
+        ::unsetenv("PIXMINT_E2E_PROGRAM");
+        ASSERT_NE(session->findWindow(), 0u) << "no window titled pixmint";
+        at = session->geometry();
+        scale = std::min(at.width / 320, at.height / 200);
+        left = (at.width - 320 * scale) / 2;
+        top = (at.height - 200 * scale) / 2;
+    }
+
+    int windowX(int x) const { return left + x * scale + scale / 2; }
+    int windowY(int y) const { return top + y * scale + scale / 2; }
+
+    // Every window pixel of the screen pixel's block has the colour.
+    bool blockIs(const RgbImage& image, int x, int y, Rgb8 colour) const {
+        for (int dy = 0; dy < scale; ++dy) {
+            for (int dx = 0; dx < scale; ++dx) {
+                if (!(PixelAt(image, left + x * scale + dx, top + y * scale + dy) == colour)) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    bool click(int x, int y) {
+        return session->movePointer(windowX(x), windowY(y)) && session->xdotool({"click", "1"});
+    }
+
+    TempDirectory directory;
+    std::optional<WindowSession> session;
+    WindowGeometry at;
+    int scale = 1, left = 0, top = 0;
+};
+
+TEST_F(EditorWindowTest, FirstFrameShowsTheEditingScreenInTheStartUpColours) {
+    const auto layoutShown = [&](const RgbImage& image) {
+        return blockIs(image, 286, 34, DefaultColour(40)) &&   // swatch 40, pure red
+               blockIs(image, 281, 7, DefaultColour(15)) &&    // the marker on colour 1
+               blockIs(image, 290, 140, DefaultColour(1)) &&   // the current colour panel
+               blockIs(image, 258, 0, DefaultColour(18)) &&    // PENCIL pressed: dark top edge
+               blockIs(image, 258, 14, DefaultColour(15)) &&   // LINE raised
+               blockIs(image, 250, 195, DefaultColour(7)) &&   // menu bar face
+               blockIs(image, 72, 30, DefaultColour(7)) &&     // the grid's border at x 72
+               blockIs(image, 30, 30, DefaultColour(0));       // a cell of the 12 x 12 sprite
+    };
+    EXPECT_TRUE(layoutShown(session->captureUntil(layoutShown, "editor-first-frame", 5s)))
+        << "see e2e-editor-first-frame.png";
+}
+
+TEST_F(EditorWindowTest, PencilPaintsTheCellUnderThePointer) {
+    ASSERT_TRUE(click(15, 15));
+    ASSERT_TRUE(session->movePointer(windowX(200), windowY(100)));  // the arrow off the cell
+    const auto painted = [&](const RgbImage& image) {
+        // Cell (2, 2) at cell size 6: screen pixels 12 to 17.
+        return blockIs(image, 12, 12, DefaultColour(1)) && blockIs(image, 16, 16, DefaultColour(1)) &&
+               blockIs(image, 18, 18, DefaultColour(0));
+    };
+    const RgbImage image = session->captureUntil(painted, "editor-pencil", 3s);
+    EXPECT_TRUE(painted(image));
+    WritePng("/tmp/e2e-pencil.png", image);
+}
+
+TEST_F(EditorWindowTest, LoadShowsTheTypedNameOnTheTextScreenAndComesBack) {
+    ASSERT_TRUE(session->movePointer(windowX(200), windowY(100)));
+    ASSERT_TRUE(session->xdotool({"type", "--delay", "40", "lship"}));
+    const int textScale = std::max(1, std::min(at.width / 640, at.height / 400));
+    const int textLeft = (at.width - 640 * textScale) / 2;
+    const int textTop = (at.height - 400 * textScale) / 2;
+    // Row 3 of the text screen: the prompt (code 16 and a blank) and the typed name.
+    const std::string row = "\x10 ship";
+    const auto typedShown = [&](const RgbImage& image) {
+        for (std::size_t column = 0; column < row.size(); ++column) {
+            const std::uint8_t* glyph = ConsoleGlyphs() + static_cast<unsigned char>(row[column]) * 8;
+            for (int r = 0; r < 16; ++r) {
+                for (int k = 0; k < 8; ++k) {
+                    const bool ink = glyph[r / 2] & (0x80 >> k);
+                    const int x = textLeft + (static_cast<int>(column) * 8 + k) * textScale;
+                    const int y = textTop + (2 * 16 + r) * textScale;
+                    if ((PixelAt(image, x, y) == Rgb8{0, 0, 0}) == ink) return false;
+                }
+            }
+        }
+        return true;
+    };
+    EXPECT_TRUE(typedShown(session->captureUntil(typedShown, "editor-load-prompt", 5s)));
+    ASSERT_TRUE(session->xdotool({"key", "Return"}));
+    ASSERT_TRUE(session->xdotool({"key", "z"}));
+    const auto editingScreen = [&](const RgbImage& image) {
+        return blockIs(image, 250, 195, DefaultColour(7));
+    };
+    EXPECT_TRUE(editingScreen(session->captureUntil(editingScreen, "editor-back", 5s)));
+    EXPECT_FALSE(fs::exists(directory.path() / "SHIP.SPR")) << "the missing file is not left";
+}
+
+TEST_F(EditorWindowTest, QuitKeyEndsWithExitCodeZeroAndTheWindowGone) {
+    ASSERT_TRUE(session->movePointer(windowX(200), windowY(100)));
+    ASSERT_TRUE(session->xdotool({"type", "q"}));
+    EXPECT_EQ(session->waitForExit(), 0);
+    EXPECT_FALSE(session->windowExists());
+}
+
+TEST_F(EditorWindowTest, CloseButtonEndsTheEditorAsExitDoes) {
+    session->pressCloseButton();
+    EXPECT_EQ(session->waitForExit(), 0);
+    EXPECT_FALSE(session->windowExists());
+}
+
+}  // namespace
