@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/editor.h"
 #include "platform/scripted_host.h"
 
 // Helpers of the file dialogue tests.
@@ -37,6 +38,22 @@ bool menuBarShown();
 
 // The names in the current directory.
 std::set<std::string> directoryNames();
+
+// The sprites in memory and the editor fields that say which they are, to tell that a dialogue
+// that failed or refused a file left them as they were.
+struct SpriteMemory {
+    SpriteTable table;
+    SpriteImage clipboard;
+    int spriteCount = 0, currentSprite = 0, spriteWidth = 0, spriteHeight = 0;
+    bool fileLoaded = false;
+    std::string spriteFileName, spriteFilePath;
+    bool operator==(const SpriteMemory& other) const;
+};
+SpriteMemory spriteMemory();
+
+// Fills every slot's whole pixel room and the clipboard with bytes that no dialogue writes, so
+// that a write anywhere in them shows.
+void scribbleOverSprites();
 
 // LOAD by the "l" key: the name typed at the prompt, then a key that runs no command.
 ScriptedHost& loadByKey(ScriptedHost& host, const std::string& name);
