@@ -149,8 +149,14 @@ void FileOpen(int number, const std::string& name) {
     }
     const std::string path = ResolveFileName(name);
     int descriptor = openPath(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (descriptor < 0 && (errno == EACCES || errno == EROFS || errno == EPERM) && exists(path)) {
-        descriptor = openPath(path, O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        // Looking for the file must not change the errno of the failed opening.
+        const int refused = errno;
+        if (exists(path)) {
+            descriptor = openPath(path, O_RDONLY | O_CLOEXEC);
+        } else {
+            errno = refused;
+        }
     }
     // Opening with O_CREAT can only miss when a directory on the way is missing.
     if (descriptor < 0 && errno == ENOENT) {
