@@ -144,8 +144,8 @@ SmallTmpfs::~SmallTmpfs() {
         ::umount2(path_.c_str(), MNT_DETACH);
 }
 
-void SmallTmpfs::makeReadOnly() {
-    ::mount(nullptr, path_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr);
+bool SmallTmpfs::makeReadOnly() {
+    return ::mount(nullptr, path_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
 }
 
 void SmallTmpfs::fill() {

@@ -69,7 +69,8 @@ class SmallTmpfs {
     SmallTmpfs& operator=(const SmallTmpfs&) = delete;
 
     bool mounted() const { return mounted_; }
-    void makeReadOnly();
+    // Whether the file system is read-only now.
+    bool makeReadOnly();
     // Writes a file until the file system has no room left.
     void fill();
 
