@@ -50,7 +50,7 @@ RandomSpriteFile randomSpriteFile(std::mt19937& random) {
     return file;
 }
 
-TEST(RoundTrip, ThousandRandomSpriteFilesLoadedAndWrittenBackKeepTheirBytes) {
+TEST(SpriteFileRoundTrip, ThousandRandomSpriteFilesLoadedAndWrittenBackKeepTheirBytes) {
     EditorScenario scenario;
     // A tmpfs spares the disk a thousand flushes; the bytes are the same either way.
     TmpfsCurrentDirectory disk("8m");
@@ -76,7 +76,7 @@ TEST(RoundTrip, ThousandRandomSpriteFilesLoadedAndWrittenBackKeepTheirBytes) {
     }
 }
 
-TEST(RoundTrip, RandomSpriteFilesLoadedAndSavedThroughTheEditorKeepTheirBytes) {
+TEST(SpriteFileRoundTrip, RandomSpriteFilesLoadedAndSavedThroughTheEditorKeepTheirBytes) {
     std::mt19937 random(1913);
     for (int k = 0; k < 20; ++k) {
         const RandomSpriteFile file = randomSpriteFile(random);
