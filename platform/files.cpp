@@ -196,7 +196,8 @@ std::size_t FileReadBytes(int number, std::span<std::uint8_t> bytes) {
     OpenFile& file = openSlot(number);
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t got = readDescriptor(file.descriptor, bytes.data() + done, bytes.size() - done);
+        const ssize_t got =
+            readDescriptor(file.descriptor, bytes.data() + done, bytes.size() - done);
         if (got < 0) {
             if (errno == EINTR) continue;
             failWithErrno("cannot read " + file.path);
@@ -361,8 +362,7 @@ void MoveFileOver(const std::string& source, const std::string& target) {
         failWithErrno("cannot replace " + to);
     // The target lies on another file system: its content is replaced in its own directory.
     ReplaceFileContents(to, ReadWholeFile(from));
-    if (unlinkPath(from) != 0)
-        failWithErrno("cannot delete " + from);
+    if (unlinkPath(from) != 0) failWithErrno("cannot delete " + from);
 }
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& name) {
