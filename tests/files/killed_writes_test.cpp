@@ -1,5 +1,6 @@
 // The write-back and the overwrite of a sprite file in a process killed with SIGKILL while it
-// writes: at random moments, and just before each of its file calls in turn. A child process runs
+// writes: at random moments, and at each of its file calls in turn (just before the call; for a
+// close, just after it, where the file layer asks the seam). A child process runs
 // the editor through the dialogue; the parent kills it. The file is always either its old bytes
 // or its new ones, and what a killed write leaves behind ("PIXMINT.XXX" or a temporary file)
 // never changes it: the next run's LOAD and SAVE, and a last LOAD and SAVE, see the right bytes.
@@ -99,11 +100,14 @@ struct Tally {
     int leftTemporaries = 0;
 };
 
-// One trial: the file back to its old bytes, the child started and killed as the kill function
-// decides; the file must be old or new, and new when the child ran to its end.
-void trial(const WriteOperation& operation, const std::function<void()>& armInChild,
-           const std::function<void(const Child&)>& kill, Tally& tally) {
+// One trial: the file back to its old bytes (with a stray "PIXMINT.XXX" when asked, else with
+// what the trials before left), the child started and killed as the kill function decides; the
+// file must be old or new, and new when the child ran to its end.
+void trial(const WriteOperation& operation, bool strayScratchFile,
+           const std::function<void()>& armInChild, const std::function<void(const Child&)>& kill,
+           Tally& tally) {
     writeFile(operation.file, *operation.before);
+    if (strayScratchFile) writeFile("PIXMINT.XXX", {1, 0, 1, 0, 99});
     const std::size_t temporariesBefore = temporaryFiles();
     const Child child = startOperation(operation, armInChild);
     ASSERT_TRUE(readSignal(child.pipe, 'g')) << "the child reached the dialogue";
@@ -187,7 +191,7 @@ TEST(KilledWrites, KilledAtRandomMomentsTheFileIsAlwaysItsOldOrItsNewBytes) {
             SCOPED_TRACE(std::string(name) + " trial " + std::to_string(k + 1));
             const auto wait = std::chrono::microseconds(delay(random));
             trial(
-                operation, [] {},
+                operation, false, [] {},
                 [wait](const Child& child) {
                     std::this_thread::sleep_for(wait);
                     ::kill(child.pid, SIGKILL);
@@ -219,8 +223,9 @@ TEST(KilledWrites, KilledJustBeforeEachFileCallTheFileIsAlwaysItsOldOrItsNewByte
                     return 0;
                 });
             };
+            // The same stray "PIXMINT.XXX" before every trial, so that each makes the same calls.
             trial(
-                operation, killAtCall, [](const Child&) {}, tally);
+                operation, true, killAtCall, [](const Child&) {}, tally);
             ++trials;
             if (HasFatalFailure()) return;
         }
