@@ -85,7 +85,7 @@ TEST(WriteFaults, EachFileCallFailingInTurnLeavesTheOldBytesOrTheNewOnes) {
                         << run.screens;
                 }
             }
-            std::printf("%-13s %-6s %-26s %2d calls failed: %2d written, %2d kept\n",
+            std::printf("%-35s %-6s %-26s %2d calls failed: %2d written, %2d kept\n",
                         operation.name, callName(fault.call), std::strerror(fault.errnoValue),
                         trials, done, trials - done);
         }
@@ -114,7 +114,7 @@ TEST(WriteFaults, AFullDiskKeepsTheOldBytesAndSaysSoInWords) {
                 scenario.host, operation, run, [room] { fillLeaving(room); }, [] {});
             run.exitCode = scenario.run();
             const bool done = expectOldOrNew(operation, run);
-            std::printf("%-13s %5ju bytes free: %s\n", operation.name, room,
+            std::printf("%-35s %5ju bytes free: %s\n", operation.name, room,
                         done ? "written" : "kept, reported");
             if (room < newFile) {
                 EXPECT_FALSE(done);

@@ -101,6 +101,15 @@ std::vector<WriteOperation> writeOperations() {
          joined({three[0], filled64(), three[2]}),
          "",
          "The sprite file was not changed."},
+        {"write-back with a stray PIXMINT.XXX",
+         "THREE.SPR",
+         joined(three),
+         {{"PIXMINT.XXX", {1, 0, 1, 0, 99}}},
+         {[](ScriptedHost& host) { loadByKey(host, "three"); }, keys(".c")},
+         {keys("s"), keys("y"), keys("z")},
+         joined({three[0], filled64(), three[2]}),
+         "",
+         "The sprite file was not changed."},
         {"palette save",
          "OLD.PAL",
          paletteFile(7),
@@ -207,8 +216,15 @@ bool expectOldOrNew(const WriteOperation& operation, const OperationRun& run) {
     EXPECT_EQ(run.exitCode, 0) << "the editor went on and was ended by q";
     EXPECT_TRUE(spriteMemory() == run.memoryBefore) << "the sprites in memory changed";
     std::set<std::string> expected = withoutFiller(run.namesBefore);
+    std::set<std::string> names = withoutFiller(directoryNames());
     if (done) expected.insert(operation.file);
-    EXPECT_EQ(withoutFiller(directoryNames()), expected) << "left behind: " << namesAdded(run);
+    // A "PIXMINT.XXX" left over from before goes with a write-back that is done; one that
+    // failed may or may not have got as far as deleting it.
+    if (expected.contains("PIXMINT.XXX")) {
+        expected.erase("PIXMINT.XXX");
+        if (!done) names.erase("PIXMINT.XXX");
+    }
+    EXPECT_EQ(names, expected) << "left behind: " << namesAdded(run);
     return done;
 }
 
