@@ -24,9 +24,14 @@ targets=(sprite_file palette_file options_file memory_image startup_icons write_
 # small so that the RSS limit measures the readers, not the sanitizer.
 limits=(-timeout=10 -rss_limit_mb=256 -malloc_limit_mb=1)
 export ASAN_OPTIONS=quarantine_size_mb=64:detect_leaks=1
-# The targets write their files in a directory of their own under TMPDIR; the write-back flushes
-# each file it writes to disk, so a file system in memory spares the disk those flushes.
-if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
+# The targets write their files in a directory of their own under TMPDIR, which libFuzzer's exit
+# leaves behind, so TMPDIR is one for this run, removed at its end. The write-back flushes each
+# file it writes to disk: a file system in memory spares the disk those flushes.
+scratch_parent=${TMPDIR:-/tmp}
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then scratch_parent=/dev/shm; fi
+TMPDIR=$(mktemp -d "$scratch_parent/pixmint-fuzz.XXXXXX")
+export TMPDIR
+trap 'rm -rf "$TMPDIR"' EXIT
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 run_target() {
