@@ -10,6 +10,10 @@
 #include "platform/files.h"
 
 bool openExistingFile(int number, const std::string& name) {
+    // A missing name is not created only to be deleted again, so that no failure in between can
+    // leave an empty file behind.
+    if (!FileExists(name))
+        return false;
     try {
         FileOpen(number, name);
     } catch (const PlatformError&) {
@@ -26,8 +30,14 @@ bool openExistingFile(int number, const std::string& name) {
     }
     if (length > 0)
         return true;
+    // An empty file counts as missing and goes, also when closing it fails.
+    try {
+        FileDelete(name);
+    } catch (const PlatformError&) {
+        FileClose(number);
+        throw;
+    }
     FileClose(number);
-    FileDelete(name);
     return false;
 }
 

@@ -1,6 +1,5 @@
 #include "files/write_back.h"
 
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "editor/grid.h"
 #include "files/file_error_report.h"
 #include "files/sprite_file_format.h"
+#include "files/write_back_records.h"
 #include "files/yes_no_question.h"
 #include "platform/console.h"
 #include "platform/errors.h"
@@ -25,15 +25,7 @@ constexpr const char* scratchFileName = "PIXMINT.XXX";
 
 constexpr int oldImageX = 1, newImageX = 160, imageY = 35;
 
-// The sprite file as it is now: the records that fit a slot, read as LOAD reads them, and the
-// bytes that follow the first spriteCount of them. Those bytes (records LOAD left out, a
-// trailing byte) are written back unchanged after the sprites.
-struct OldFile {
-    SpriteFileContents contents;
-    std::vector<std::uint8_t> rest;
-};
-
-OldFile readOldFile(const std::string& path) {
+OldSpriteFile readOldFile(const std::string& path) {
     std::vector<std::uint8_t> bytes;
     try {
         bytes = ReadWholeFile(path);
@@ -42,22 +34,7 @@ OldFile readOldFile(const std::string& path) {
         if (error.number() != error_number::fileNotFound)
             throw;
     }
-    OldFile old{parseSpriteFile(bytes), {}};
-    std::size_t used = 0;
-    const std::size_t compared = std::min<std::size_t>(
-        old.contents.records.size(), static_cast<std::size_t>(editor.spriteCount));
-    for (std::size_t k = 0; k < compared; ++k)
-        used += 4 + pixelCount(old.contents.records[k]);
-    if (used < bytes.size())
-        old.rest.assign(bytes.begin() + static_cast<std::ptrdiff_t>(used), bytes.end());
-    return old;
-}
-
-// Record n of the old file; a record the file no longer holds is 0 × 0.
-SpriteImage oldRecord(const OldFile& old, int n) {
-    const auto& records = old.contents.records;
-    return static_cast<std::size_t>(n) <= records.size() ? records[static_cast<std::size_t>(n - 1)]
-                                                         : SpriteImage{};
+    return splitOldSpriteFile(bytes, editor.spriteCount);
 }
 
 void drawFrame(int imageX, const SpriteImage& image) {
@@ -94,7 +71,7 @@ bool replaceConfirmed(int n, const SpriteImage& before, const SpriteImage& after
 }
 
 void rebuildSpriteFile() {
-    const OldFile old = readOldFile(editor.spriteFilePath);
+    const OldSpriteFile old = readOldFile(editor.spriteFilePath);
     if (FileExists(scratchFileName))
         FileDelete(scratchFileName);
     FileOpen(scratchFileNumber, scratchFileName);
@@ -104,10 +81,8 @@ void rebuildSpriteFile() {
         const SpriteImage& after = spriteTable[n];
         PutImage(oldImageX, imageY, before);
         PutImage(newImageX, imageY, after);
-        const std::vector<std::uint8_t> oldBytes = spriteRecordBytes(before);
-        const std::vector<std::uint8_t> newBytes = spriteRecordBytes(after);
-        const bool keepOld = oldBytes != newBytes && !replaceConfirmed(n, before, after);
-        FileWriteBytes(scratchFileNumber, keepOld ? oldBytes : newBytes);
+        const bool keepOld = recordChanged(before, after) && !replaceConfirmed(n, before, after);
+        FileWriteBytes(scratchFileNumber, spriteRecordBytes(keepOld ? before : after));
     }
     FileWriteBytes(scratchFileNumber, old.rest);
     FileClose(scratchFileNumber);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "tests/support/temp_directory.h"
@@ -22,4 +23,9 @@ void writeScratchFile(const std::string& name, std::span<const std::uint8_t> byt
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
     expect(out.good(), "the scratch file was written");
+}
+
+std::vector<std::uint8_t> readScratchFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }

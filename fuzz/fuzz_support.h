@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 // What the fuzz targets share: a way to fail that libFuzzer reports as a crash with the input
 // that caused it, and files in a private current directory for the readers that open files.
@@ -15,3 +16,4 @@ void expect(bool holds, const char* what);
 void enterScratchDirectory();
 
 void writeScratchFile(const std::string& name, std::span<const std::uint8_t> bytes);
+std::vector<std::uint8_t> readScratchFile(const std::string& name);

@@ -11,9 +11,52 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/file_faults.h"
 #include "platform/machine.h"
 
 namespace {
+
+// Every call of the C library that touches a file goes through one of these, so that a test can
+// make any one of them fail (platform/file_faults.h).
+bool failureInjected(FileCall call) {
+    const int injected = InjectedFileFailure(call);
+    if (injected != 0) errno = injected;
+    return injected != 0;
+}
+
+int openPath(const std::string& path, int flags, mode_t mode = 0) {
+    return failureInjected(FileCall::open) ? -1 : ::open(path.c_str(), flags, mode);
+}
+
+int makeTemporary(std::string& pattern) {
+    return failureInjected(FileCall::open) ? -1 : ::mkstemp(pattern.data());
+}
+
+ssize_t readDescriptor(int descriptor, void* data, std::size_t size) {
+    return failureInjected(FileCall::read) ? -1 : ::read(descriptor, data, size);
+}
+
+ssize_t writeDescriptor(int descriptor, const void* data, std::size_t size) {
+    return failureInjected(FileCall::write) ? -1 : ::write(descriptor, data, size);
+}
+
+int syncDescriptor(int descriptor) {
+    return failureInjected(FileCall::fsync) ? -1 : ::fsync(descriptor);
+}
+
+int renamePath(const std::string& from, const std::string& to) {
+    return failureInjected(FileCall::rename) ? -1 : ::rename(from.c_str(), to.c_str());
+}
+
+// The descriptor is released even when the close fails.
+int closeDescriptor(int descriptor) {
+    const int result = ::close(descriptor);
+    return failureInjected(FileCall::close) ? -1 : result;
+}
+
+int unlinkPath(const std::string& path) {
+    return failureInjected(FileCall::unlink) ? -1 : ::unlink(path.c_str());
+}
 
 [[noreturn]] void failWithErrno(const std::string& what) {
     const int saved = errno;
@@ -40,7 +83,7 @@ bool exists(const std::string& path) {
 
 void writeAll(OpenFile& file, const std::uint8_t* data, std::size_t size) {
     while (size > 0) {
-        const ssize_t written = ::write(file.descriptor, data, size);
+        const ssize_t written = writeDescriptor(file.descriptor, data, size);
         if (written < 0) {
             if (errno == EINTR) continue;
             // The descriptor is open, so a bad descriptor means the file was opened read-only.
@@ -105,9 +148,15 @@ void FileOpen(int number, const std::string& name) {
         throw PlatformError(error_number::badFileName, "bad file name");
     }
     const std::string path = ResolveFileName(name);
-    int descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (descriptor < 0 && (errno == EACCES || errno == EROFS || errno == EPERM) && exists(path)) {
-        descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int descriptor = openPath(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (descriptor < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        // Looking for the file must not change the errno of the failed opening.
+        const int refused = errno;
+        if (exists(path)) {
+            descriptor = openPath(path, O_RDONLY | O_CLOEXEC);
+        } else {
+            errno = refused;
+        }
     }
     // Opening with O_CREAT can only miss when a directory on the way is missing.
     if (descriptor < 0 && errno == ENOENT) {
@@ -116,7 +165,7 @@ void FileOpen(int number, const std::string& name) {
     if (descriptor < 0) failWithErrno("cannot open " + path);
     struct stat info {};
     if (::fstat(descriptor, &info) == 0 && S_ISDIR(info.st_mode)) {
-        ::close(descriptor);
+        closeDescriptor(descriptor);
         throw PlatformError(error_number::pathFileAccessError, path + " is a directory");
     }
     file = {descriptor, path};
@@ -147,7 +196,8 @@ std::size_t FileReadBytes(int number, std::span<std::uint8_t> bytes) {
     OpenFile& file = openSlot(number);
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t got = ::read(file.descriptor, bytes.data() + done, bytes.size() - done);
+        const ssize_t got =
+            readDescriptor(file.descriptor, bytes.data() + done, bytes.size() - done);
         if (got < 0) {
             if (errno == EINTR) continue;
             failWithErrno("cannot read " + file.path);
@@ -187,9 +237,11 @@ void FileWriteWord(int number, std::int16_t value) {
 void FileClose(int number) {
     OpenFile& file = slot(number);
     if (file.descriptor < 0) return;
-    const int result = ::close(file.descriptor);
+    const int result = closeDescriptor(file.descriptor);
+    const int saved = errno;
     const std::string path = file.path;
     file = {};
+    errno = saved;
     if (result != 0 && errno != EINTR) failWithErrno("cannot close " + path);
 }
 
@@ -202,7 +254,7 @@ void FileCloseAll() {
 void FileDelete(const std::string& name) {
     if (name.empty()) throw PlatformError(error_number::badFileName, "bad file name");
     const std::string path = ResolveFileName(name);
-    if (::unlink(path.c_str()) != 0) failWithErrno("cannot delete " + path);
+    if (unlinkPath(path) != 0) failWithErrno("cannot delete " + path);
 }
 
 namespace {
@@ -244,10 +296,10 @@ void refuseWriteProtected(const std::string& target) {
 }
 
 void syncDirectory(const std::string& directory) {
-    const int descriptor = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int descriptor = openPath(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0) return;
-    ::fsync(descriptor);  // best effort: some file systems refuse to sync a directory
-    ::close(descriptor);
+    syncDescriptor(descriptor);  // best effort: some file systems refuse to sync a directory
+    closeDescriptor(descriptor);
 }
 
 // The permission bits a replacement gets: those of the file it replaces, or the ones a newly
@@ -261,7 +313,7 @@ mode_t modeFor(const std::string& target) {
 }
 
 void renameOver(const std::string& source, const std::string& target) {
-    if (::rename(source.c_str(), target.c_str()) != 0) failWithErrno("cannot replace " + target);
+    if (renamePath(source, target) != 0) failWithErrno("cannot replace " + target);
     syncDirectory(directoryOf(target));
 }
 
@@ -271,20 +323,20 @@ void ReplaceFileContents(const std::string& name, std::span<const std::uint8_t> 
     const std::string target = followLinks(ResolveFileName(name));
     refuseWriteProtected(target);
     std::string temporary = directoryPrefix(target) + ".pixmint-XXXXXX";
-    const int descriptor = ::mkstemp(temporary.data());
+    const int descriptor = makeTemporary(temporary);
     if (descriptor < 0) failWithErrno("cannot write in " + directoryOf(target));
     OpenFile file{descriptor, temporary};
     try {
         if (::fchmod(descriptor, modeFor(target)) != 0) failWithErrno("cannot write " + temporary);
         writeAll(file, bytes.data(), bytes.size());
-        if (::fsync(descriptor) != 0) failWithErrno("cannot write " + temporary);
-        const int closed = ::close(descriptor);
+        if (syncDescriptor(descriptor) != 0) failWithErrno("cannot write " + temporary);
+        const int closed = closeDescriptor(descriptor);
         file.descriptor = -1;
         if (closed != 0) failWithErrno("cannot write " + temporary);
         renameOver(temporary, target);
     } catch (...) {
-        if (file.descriptor >= 0) ::close(file.descriptor);
-        ::unlink(temporary.c_str());
+        if (file.descriptor >= 0) closeDescriptor(file.descriptor);
+        unlinkPath(temporary);
         throw;
     }
 }
@@ -293,16 +345,16 @@ void MoveFileOver(const std::string& source, const std::string& target) {
     const std::string from = ResolveFileName(source);
     const std::string to = followLinks(ResolveFileName(target));
     refuseWriteProtected(to);
-    const int descriptor = ::open(from.c_str(), O_RDWR | O_CLOEXEC);
+    const int descriptor = openPath(from, O_RDWR | O_CLOEXEC);
     if (descriptor < 0) failWithErrno("cannot open " + from);
-    const bool synced = ::fchmod(descriptor, modeFor(to)) == 0 && ::fsync(descriptor) == 0;
+    const bool synced = ::fchmod(descriptor, modeFor(to)) == 0 && syncDescriptor(descriptor) == 0;
     const int saved = errno;
-    ::close(descriptor);
+    closeDescriptor(descriptor);
     if (!synced) {
         errno = saved;
         failWithErrno("cannot write " + from);
     }
-    if (::rename(from.c_str(), to.c_str()) == 0) {
+    if (renamePath(from, to) == 0) {
         syncDirectory(directoryOf(to));
         return;
     }
@@ -310,28 +362,28 @@ void MoveFileOver(const std::string& source, const std::string& target) {
         failWithErrno("cannot replace " + to);
     // The target lies on another file system: its content is replaced in its own directory.
     ReplaceFileContents(to, ReadWholeFile(from));
-    if (::unlink(from.c_str()) != 0)
-        failWithErrno("cannot delete " + from);
+    if (unlinkPath(from) != 0) failWithErrno("cannot delete " + from);
 }
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& name) {
     const std::string path = ResolveFileName(name);
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int descriptor = openPath(path, O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) failWithErrno("cannot open " + path);
-    OpenFile file{descriptor, path};
     std::vector<std::uint8_t> bytes;
     std::uint8_t chunk[65536];
     for (;;) {
-        const ssize_t got = ::read(descriptor, chunk, sizeof chunk);
+        const ssize_t got = readDescriptor(descriptor, chunk, sizeof chunk);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
-            ::close(descriptor);
+            const int saved = errno;
+            closeDescriptor(descriptor);
+            errno = saved;
             failWithErrno("cannot read " + path);
         }
         if (got == 0) break;
         bytes.insert(bytes.end(), chunk, chunk + got);
     }
-    ::close(descriptor);
+    closeDescriptor(descriptor);
     return bytes;
 }
 

@@ -13,16 +13,25 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 out="$build/fuzz-runs"
 
 # The largest input worth trying for each reader: a few whole records of a full slot for the
-# sprite files, a little more than the file each of the others is.
+# sprite files (with the write-back's five steering bytes in front), a little more than the file
+# each of the others is.
 declare -A max_len=([sprite_file]=20000 [palette_file]=1024 [options_file]=64
-                    [memory_image]=4096 [startup_icons]=2048)
-targets=(sprite_file palette_file options_file memory_image startup_icons)
+                    [memory_image]=4096 [startup_icons]=2048 [write_back]=20005)
+targets=(sprite_file palette_file options_file memory_image startup_icons write_back)
 
 # No reader needs more than 1 MB at once (libFuzzer's smallest malloc limit): a size taken from
 # a file's header without a check asks for far more. The quarantine of freed memory is kept
 # small so that the RSS limit measures the readers, not the sanitizer.
 limits=(-timeout=10 -rss_limit_mb=256 -malloc_limit_mb=1)
 export ASAN_OPTIONS=quarantine_size_mb=64:detect_leaks=1
+# The targets write their files in a directory of their own under TMPDIR, which libFuzzer's exit
+# leaves behind, so TMPDIR is one for this run, removed at its end. The write-back flushes each
+# file it writes to disk: a file system in memory spares the disk those flushes.
+scratch_parent=${TMPDIR:-/tmp}
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then scratch_parent=/dev/shm; fi
+TMPDIR=$(mktemp -d "$scratch_parent/pixmint-fuzz.XXXXXX")
+export TMPDIR
+trap 'rm -rf "$TMPDIR"' EXIT
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 run_target() {

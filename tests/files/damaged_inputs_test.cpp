@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -18,8 +19,10 @@
 #include "platform/colour_registers.h"
 #include "platform/console.h"
 #include "platform/errors.h"
+#include "platform/file_faults.h"
 #include "platform/graphics.h"
 #include "platform/machine.h"
+#include "tests/files/file_dialogue_support.h"
 #include "tests/support/editor_scenario.h"
 
 namespace {
@@ -169,6 +172,70 @@ TEST(DamagedSpriteFiles, ARecordOfExactlyASlotLoadsAndOneMorePixelIsRefused) {
         if (c.loads) {
             EXPECT_EQ(contents.records[0].pixels[spritePixelRoom - 1], 0x33);
         }
+    }
+}
+
+std::vector<std::uint8_t> header(int width, int height) {
+    return {static_cast<std::uint8_t>(width & 0xFF), static_cast<std::uint8_t>((width >> 8) & 0xFF),
+            static_cast<std::uint8_t>(height & 0xFF),
+            static_cast<std::uint8_t>((height >> 8) & 0xFF)};
+}
+
+// LOAD refuses a file that gives no record that fits a slot, one that is missing and one that
+// cannot be read: every slot (its whole pixel room), the clipboard and the fields that say which
+// file the sprites came from stay as they were, and the refusal is said in words.
+TEST(DamagedSpriteFilesThroughLoad, ARefusedFileLeavesEverySpriteInMemoryAsItWas) {
+    auto over8192 = header(8193, 1);
+    over8192.resize(4 + 8193, 0x11);
+    const std::string noSprite = "Sprite 1 has a negative size or more than 8192 pixels.";
+    const struct {
+        const char* what;
+        std::optional<std::vector<std::uint8_t>> bytes;  // none: no file of that name
+        std::string report;
+        bool failRead = false;
+    } cases[] = {
+        {"one byte, no whole record", std::vector<std::uint8_t>{0x05},
+         "This file holds no sprite."},
+        {"65535 x 65535 in 4 bytes", fixture("65535x65535-in-4-bytes.spr"), noSprite},
+        {"-1 wide", joined({header(-1, 2), {1, 2}}), noSprite},
+        {"-3 high", header(2, -3), noSprite},
+        {"91 x 91 in 4 bytes", header(91, 91), noSprite},
+        {"8,193 pixels, all there", over8192, noSprite},
+        {"100 x 100, all there", spriteRecord(100, 100, 0), noSprite},
+        {"empty, so missing", std::vector<std::uint8_t>{}, "This file does not exist."},
+        {"missing", std::nullopt, "This file does not exist."},
+        {"read fails", spriteRecord(2, 2, 1), "File error: cannot read", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditorScenario scenario;
+        writeFile("GOOD.SPR",
+                  joined({spriteRecord(3, 2, 10), spriteRecord(4, 4, 20), spriteRecord(2, 5, 30)}));
+        if (c.bytes) writeFile("BAD.SPR", *c.bytes);
+        SpriteMemory before;
+        std::string screen;
+        loadByKey(scenario.host, "good").type(".").then([&] {
+            scribbleOverSprites();
+            before = spriteMemory();
+            if (c.failRead)
+                SetFileCallHook([](FileCall call) { return call == FileCall::read ? EIO : 0; });
+        });
+        scenario.host.type("l").type("bad").enter().then([&] {
+            SetFileCallHook(nullptr);
+            screen = VisibleTextRows();
+        });
+        scenario.host.type("z").wait(20);
+        scenario.run();
+        SetFileCallHook(nullptr);
+        EXPECT_NE(screen.find(c.report), std::string::npos) << screen;
+        EXPECT_NE(screen.find("Former sprite(s) still in memory restored."), std::string::npos)
+            << screen;
+        EXPECT_EQ(screen.find("Loading..."), std::string::npos) << screen;
+        EXPECT_TRUE(spriteMemory() == before) << "the sprites in memory changed";
+        EXPECT_EQ(editor.spriteFileName, "GOOD.SPR");
+        EXPECT_EQ(editor.currentSprite, 2);
+        EXPECT_EQ(machine.mode, DisplayMode::graphics);
+        EXPECT_EQ(fs::exists("BAD.SPR"), c.bytes && !c.bytes->empty()) << "only an empty file goes";
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/console_font.h"
 #include "platform/machine.h"
@@ -102,6 +103,31 @@ std::set<std::string> directoryNames() {
     return names;
 }
 
+bool SpriteMemory::operator==(const SpriteMemory& other) const {
+    return std::memcmp(&table, &other.table, sizeof table) == 0 &&
+           std::memcmp(&clipboard, &other.clipboard, sizeof clipboard) == 0 &&
+           spriteCount == other.spriteCount && currentSprite == other.currentSprite &&
+           spriteWidth == other.spriteWidth && spriteHeight == other.spriteHeight &&
+           fileLoaded == other.fileLoaded && spriteFileName == other.spriteFileName &&
+           spriteFilePath == other.spriteFilePath;
+}
+
+SpriteMemory spriteMemory() {
+    return {spriteTable,          clipboard,           editor.spriteCount, editor.currentSprite,
+            editor.spriteWidth,   editor.spriteHeight, editor.fileLoaded,  editor.spriteFileName,
+            editor.spriteFilePath};
+}
+
+void scribbleOverSprites() {
+    for (int n = 1; n <= spriteSlots; ++n) {
+        for (std::size_t i = 0; i < spritePixelRoom; ++i)
+            spriteTable[n].pixels[i] = static_cast<std::uint8_t>(n * 31 + i * 7 + 1);
+    }
+    clipboard.width = 3;
+    clipboard.height = 3;
+    clipboard.pixels.fill(0x5A);
+}
+
 ScriptedHost& loadByKey(ScriptedHost& host, const std::string& name) {
     return host.type("l").type(name).enter().type("z");
 }
@@ -118,8 +144,8 @@ SmallTmpfs::~SmallTmpfs() {
         ::umount2(path_.c_str(), MNT_DETACH);
 }
 
-void SmallTmpfs::makeReadOnly() {
-    ::mount(nullptr, path_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr);
+bool SmallTmpfs::makeReadOnly() {
+    return ::mount(nullptr, path_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
 }
 
 void SmallTmpfs::fill() {

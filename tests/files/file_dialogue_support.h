@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/editor.h"
 #include "platform/scripted_host.h"
 
 // Helpers of the file dialogue tests.
@@ -38,6 +39,22 @@ bool menuBarShown();
 // The names in the current directory.
 std::set<std::string> directoryNames();
 
+// The sprites in memory and the editor fields that say which they are, to tell that a dialogue
+// that failed or refused a file left them as they were.
+struct SpriteMemory {
+    SpriteTable table;
+    SpriteImage clipboard;
+    int spriteCount = 0, currentSprite = 0, spriteWidth = 0, spriteHeight = 0;
+    bool fileLoaded = false;
+    std::string spriteFileName, spriteFilePath;
+    bool operator==(const SpriteMemory& other) const;
+};
+SpriteMemory spriteMemory();
+
+// Fills every slot's whole pixel room and the clipboard with bytes that no dialogue writes, so
+// that a write anywhere in them shows.
+void scribbleOverSprites();
+
 // LOAD by the "l" key: the name typed at the prompt, then a key that runs no command.
 ScriptedHost& loadByKey(ScriptedHost& host, const std::string& name);
 
@@ -52,7 +69,8 @@ class SmallTmpfs {
     SmallTmpfs& operator=(const SmallTmpfs&) = delete;
 
     bool mounted() const { return mounted_; }
-    void makeReadOnly();
+    // Whether the file system is read-only now.
+    bool makeReadOnly();
     // Writes a file until the file system has no room left.
     void fill();
 

@@ -1,0 +1,150 @@
+// Every way the editor writes a file, under a failing disk: each file call made to fail in turn,
+// a disk with no room or not enough, and a read-only one. The file always keeps its old bytes
+// (with the failure said in words) or gets the new ones, the editor goes on, the sprites in
+// memory stay as they were, and nothing is left in the directory.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/file_faults.h"
+#include "tests/files/write_operations.h"
+#include "tests/support/editor_scenario.h"
+
+namespace {
+
+const char* callName(FileCall call) {
+    switch (call) {
+        case FileCall::open:
+            return "open";
+        case FileCall::read:
+            return "read";
+        case FileCall::write:
+            return "write";
+        case FileCall::fsync:
+            return "fsync";
+        case FileCall::rename:
+            return "rename";
+        case FileCall::close:
+            return "close";
+        case FileCall::unlink:
+            return "unlink";
+    }
+    return "?";
+}
+
+// Fails the nth call of one kind from the moment the operation's dialogue starts.
+struct Countdown {
+    FileCall call;
+    int nth;
+    int errnoValue;
+    int calls = 0;
+    bool fired = false;
+
+    void arm() {
+        SetFileCallHook([this](FileCall made) {
+            if (made != call || ++calls != nth) return 0;
+            fired = true;
+            return errnoValue;
+        });
+    }
+};
+
+TEST(WriteFaults, EachFileCallFailingInTurnLeavesTheOldBytesOrTheNewOnes) {
+    const struct {
+        FileCall call;
+        int errnoValue;
+    } faults[] = {{FileCall::open, EIO},  {FileCall::read, EIO},   {FileCall::write, ENOSPC},
+                  {FileCall::fsync, EIO}, {FileCall::rename, EIO}, {FileCall::rename, EXDEV},
+                  {FileCall::close, EIO}, {FileCall::unlink, EIO}};
+    for (const WriteOperation& operation : writeOperations()) {
+        for (const auto& fault : faults) {
+            int trials = 0, done = 0;
+            for (int nth = 1; nth < 100; ++nth) {
+                SCOPED_TRACE(std::string(operation.name) + ", " + callName(fault.call) + " " +
+                             std::to_string(nth) + " fails with " +
+                             std::strerror(fault.errnoValue));
+                EditorScenario scenario;
+                placeFiles(operation);
+                Countdown countdown{fault.call, nth, fault.errnoValue};
+                OperationRun run;
+                scriptOperation(
+                    scenario.host, operation, run, [&] { countdown.arm(); },
+                    [] { SetFileCallHook(nullptr); });
+                run.exitCode = scenario.run();
+                SetFileCallHook(nullptr);
+                if (!countdown.fired) break;
+                ++trials;
+                if (expectOldOrNew(operation, run)) {
+                    ++done;
+                } else if (fault.errnoValue != EXDEV) {
+                    EXPECT_NE(run.screens.find(std::strerror(fault.errnoValue)), std::string::npos)
+                        << run.screens;
+                }
+            }
+            std::printf("%-35s %-6s %-26s %2d calls failed: %2d written, %2d kept\n",
+                        operation.name, callName(fault.call), std::strerror(fault.errnoValue),
+                        trials, done, trials - done);
+        }
+    }
+}
+
+// From no room at all up to the room of one record, and then room for the whole new file and a
+// page more, on a tmpfs that counts in pages of 4,096 bytes. Less room than the new file takes
+// can never hold it; with room enough the write must be done.
+TEST(WriteFaults, AFullDiskKeepsTheOldBytesAndSaysSoInWords) {
+    constexpr std::uintmax_t record = 4 + 64 * 64;
+    for (const WriteOperation& operation : writeOperations()) {
+        const std::uintmax_t newFile = operation.after.size();
+        for (const std::uintmax_t room :
+             {std::uintmax_t{0}, std::uintmax_t{1}, std::uintmax_t{512}, std::uintmax_t{4095},
+              std::uintmax_t{4096}, record, newFile + 4096}) {
+            SCOPED_TRACE(std::string(operation.name) + " with " + std::to_string(room) +
+                         " bytes free");
+            EditorScenario scenario;
+            TmpfsCurrentDirectory disk("256k");
+            if (!disk.mounted())
+                GTEST_SKIP() << "cannot mount a tmpfs here (needs root in a mount namespace)";
+            placeFiles(operation);
+            OperationRun run;
+            scriptOperation(
+                scenario.host, operation, run, [room] { fillLeaving(room); }, [] {});
+            run.exitCode = scenario.run();
+            const bool done = expectOldOrNew(operation, run);
+            std::printf("%-35s %5ju bytes free: %s\n", operation.name, room,
+                        done ? "written" : "kept, reported");
+            if (room < newFile) {
+                EXPECT_FALSE(done);
+            }
+            if (room >= newFile + 4096) {
+                EXPECT_TRUE(done);
+            }
+            if (!done) {
+                EXPECT_NE(run.screens.find("No space left on device"), std::string::npos)
+                    << run.screens;
+            }
+        }
+    }
+}
+
+TEST(WriteFaults, AReadOnlyDirectoryKeepsTheOldBytesAndLeavesNoTemporaryFile) {
+    for (const WriteOperation& operation : writeOperations()) {
+        SCOPED_TRACE(operation.name);
+        EditorScenario scenario;
+        TmpfsCurrentDirectory disk("256k");
+        if (!disk.mounted())
+            GTEST_SKIP() << "cannot mount a tmpfs here (needs root in a mount namespace)";
+        placeFiles(operation);
+        OperationRun run;
+        scriptOperation(
+            scenario.host, operation, run, [&] { ASSERT_TRUE(disk.disk().makeReadOnly()); }, [] {});
+        run.exitCode = scenario.run();
+        EXPECT_FALSE(expectOldOrNew(operation, run));
+        EXPECT_NE(run.screens.find("Read-only file system"), std::string::npos) << run.screens;
+    }
+}
+
+}  // namespace
