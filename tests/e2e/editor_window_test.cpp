@@ -30,6 +30,12 @@ class EditorWindowTest : public ::testing::Test {
         scale = std::min(at.width / 320, at.height / 200);
         left = (at.width - 320 * scale) / 2;
         top = (at.height - 200 * scale) / 2;
+        // The window opens before the start-up is over, and the start-up's mouse reset puts the
+        // pointer in the centre: input goes in only once the editing screen shows.
+        const auto ready = [&](const RgbImage& image) {
+            return blockIs(image, 250, 195, DefaultColour(7));
+        };
+        ASSERT_TRUE(ready(session->captureUntil(ready, "editor-ready", 5s)));
     }
 
     int windowX(int x) const { return left + x * scale + scale / 2; }
@@ -80,9 +86,7 @@ TEST_F(EditorWindowTest, PencilPaintsTheCellUnderThePointer) {
         return blockIs(image, 12, 12, DefaultColour(1)) && blockIs(image, 16, 16, DefaultColour(1)) &&
                blockIs(image, 18, 18, DefaultColour(0));
     };
-    const RgbImage image = session->captureUntil(painted, "editor-pencil", 3s);
-    EXPECT_TRUE(painted(image));
-    WritePng("/tmp/e2e-pencil.png", image);
+    EXPECT_TRUE(painted(session->captureUntil(painted, "editor-pencil", 3s)));
 }
 
 TEST_F(EditorWindowTest, LoadShowsTheTypedNameOnTheTextScreenAndComesBack) {
