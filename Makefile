@@ -50,10 +50,10 @@ test: build build-asan build-fuzz
 bench: build
 	$(BUILD)/bench/pixmint_bench
 
-# The window host against two painting programs under Xvfb (bench/window/README.md). Measures the
-# host probe unless PIXMINT_BENCH_PROGRAM names another binary built with PIXMINT_PRESENT_TRACE.
+# The editor's window against two painting programs under Xvfb (bench/window/README.md);
+# PIXMINT_BENCH_PROGRAM=build-bench/tests/e2e/host_probe measures the window host alone.
 bench-window: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DPIXMINT_PRESENT_TRACE=ON >/dev/null
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
-	PIXMINT_BENCH_PROGRAM=$${PIXMINT_BENCH_PROGRAM:-$(BENCH_BUILD)/tests/e2e/host_probe} \
+	PIXMINT_BENCH_PROGRAM=$${PIXMINT_BENCH_PROGRAM:-$(BENCH_BUILD)/editor/pixmint} \
 	  PIXMINT_BENCH_DATA=$(BENCH_BUILD)/data python3 bench/window/bench_window.py

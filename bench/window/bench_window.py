@@ -328,7 +328,7 @@ def print_table(rows, pixmint_name):
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    default_program = os.path.join(here, "..", "..", "build-bench", "tests", "e2e", "host_probe")
+    default_program = os.path.join(here, "..", "..", "build-bench", "editor", "pixmint")
     pixmint = os.path.abspath(os.environ.get("PIXMINT_BENCH_PROGRAM") or default_program)
     # The probe reports every change it sees on standard output, which the editor does not.
     arguments = ["--quiet"] if os.path.basename(pixmint) == "host_probe" else []
