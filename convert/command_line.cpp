@@ -32,8 +32,7 @@ struct Words {
     bool has(std::string_view name) const { return options.find(name) != options.end(); }
     std::optional<std::string> value(std::string_view name) const {
         const auto found = options.find(name);
-        if (found == options.end())
-            return std::nullopt;
+        if (found == options.end()) return std::nullopt;
         return found->second;
     }
 };
@@ -44,8 +43,7 @@ bool isHelp(std::string_view word) {
 
 const OptionRule* ruleFor(std::span<const OptionRule> rules, std::string_view name) {
     for (const OptionRule& rule : rules) {
-        if (rule.name == name)
-            return &rule;
+        if (rule.name == name) return &rule;
     }
     return nullptr;
 }
@@ -66,27 +64,23 @@ std::optional<Words> splitWords(std::string_view command, std::span<const std::s
             optionsEnded = true;
             continue;
         }
-        if (isHelp(word))
-            return std::nullopt;
+        if (isHelp(word)) return std::nullopt;
         const auto equals = word.find('=');
         const std::string name = word.substr(0, equals);
         const OptionRule* rule = ruleFor(rules, name);
         if (rule == nullptr) {
             throw UsageError("unknown option " + name + " for " + std::string(command));
         }
-        if (result.has(name))
-            throw UsageError(name + " is given twice");
+        if (result.has(name)) throw UsageError(name + " is given twice");
         std::string value;
         if (!rule->takesValue) {
-            if (equals != std::string::npos)
-                throw UsageError(name + " takes no value");
+            if (equals != std::string::npos) throw UsageError(name + " takes no value");
         } else if (equals != std::string::npos) {
             value = word.substr(equals + 1);
         } else if (i + 1 < words.size()) {
             value = words[++i];
         }
-        if (rule->takesValue && value.empty())
-            throw UsageError(name + " needs a value");
+        if (rule->takesValue && value.empty()) throw UsageError(name + " needs a value");
         result.options.emplace(name, value);
     }
     return result;
@@ -98,8 +92,7 @@ void expectFiles(const Words& words, std::string_view command, std::string_view 
         throw UsageError(std::string(command) + " needs " + std::string(first) + " and " +
                          std::string(second));
     }
-    if (words.files.size() > 2)
-        throw UsageError("one file too many: " + words.files[2]);
+    if (words.files.size() > 2) throw UsageError("one file too many: " + words.files[2]);
 }
 
 int wholeNumber(std::string_view option, std::string_view text, int lowest, int highest) {
@@ -116,15 +109,13 @@ int wholeNumber(std::string_view option, std::string_view text, int lowest, int 
 
 std::optional<std::uint8_t> indexOption(const Words& words) {
     const auto text = words.value("--transparent");
-    if (!text)
-        return std::nullopt;
+    if (!text) return std::nullopt;
     return static_cast<std::uint8_t>(wholeNumber("--transparent", *text, 0, 255));
 }
 
 std::optional<int> scaleOption(const Words& words) {
     const auto text = words.value("--scale");
-    if (!text)
-        return std::nullopt;
+    if (!text) return std::nullopt;
     return wholeNumber("--scale", *text, 1, maxScale);
 }
 
@@ -156,8 +147,7 @@ Command exportCommand(const Words& words) {
     options.paletteFile = words.value("--palette");
     options.each = words.has("--each");
     if (const auto columns = words.value("--sheet")) {
-        if (options.each)
-            throw UsageError("--sheet and --each cannot be used together");
+        if (options.each) throw UsageError("--sheet and --each cannot be used together");
         options.sheetColumns = wholeNumber("--sheet", *columns, 1, spriteSlots);
     }
     options.transparentIndex = indexOption(words);
@@ -172,8 +162,7 @@ Command importCommand(const Words& words) {
     options.spriteFile = words.files[1];
     options.paletteFile = words.value("--palette");
     options.append = words.has("--append");
-    if (const auto cell = words.value("--cell"))
-        options.cell = cellOption(*cell);
+    if (const auto cell = words.value("--cell")) options.cell = cellOption(*cell);
     options.scale = scaleOption(words);
     options.transparentIndex = indexOption(words).value_or(0);
     return options;
@@ -203,11 +192,9 @@ Command paletteCommand(const Words& words) {
 }  // namespace
 
 Command parseCommandLine(std::span<const std::string> arguments) {
-    if (arguments.empty())
-        throw UsageError("no command given");
+    if (arguments.empty()) throw UsageError("no command given");
     const std::string& command = arguments[0];
-    if (isHelp(command))
-        return HelpRequest{};
+    if (isHelp(command)) return HelpRequest{};
     const auto rest = arguments.subspan(1);
     if (command == "export") {
         const auto words = splitWords(command, rest, exportRules);

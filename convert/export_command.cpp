@@ -13,8 +13,7 @@ namespace {
 
 std::vector<SpriteImage> spritesToExport(const std::string& name, std::ostream& notes) {
     const CheckedSpriteFile file = readSpriteFile(name);
-    if (file.sprites.empty())
-        throw InputError(name + ": the file holds no sprites");
+    if (file.sprites.empty()) throw InputError(name + ": the file holds no sprites");
     for (std::size_t i = 0; i < file.sprites.size(); ++i) {
         const SpriteImage& sprite = file.sprites[i];
         if (pixelCount(sprite) == 0) {
@@ -77,6 +76,5 @@ void runExport(const ExportOptions& options, std::ostream& notes) {
         outputs.emplace_back(options.pngFile, indexedPngBytes(pictureOf(sprites, columns, options,
                                                                         colours, options.pngFile)));
     }
-    for (const auto& [name, bytes] : outputs)
-        ReplaceFileContents(name, bytes);
+    for (const auto& [name, bytes] : outputs) ReplaceFileContents(name, bytes);
 }

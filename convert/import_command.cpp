@@ -24,8 +24,7 @@ IndexedImage keptIndices(const std::string& name, const PngPicture& picture, con
     IndexedImage image(picture.width, picture.height);
     image.indices = picture.pixels;
     std::array<bool, 256> used{};
-    for (std::uint8_t index : image.indices)
-        used[index] = true;
+    for (std::uint8_t index : image.indices) used[index] = true;
     int differing = 0;
     for (std::size_t i = 0; i < used.size(); ++i) {
         differing += used[i] && (i >= picture.palette.size() ||
@@ -66,8 +65,7 @@ IndexedImage nearestIndices(const std::string& name, const PngPicture& picture,
 std::optional<NotedLayout> notedLayout(const std::string& name, const PngPicture& picture,
                                        std::ostream& notes) {
     for (const PngText& text : picture.texts) {
-        if (text.keyword != layoutNoteKeyword)
-            continue;
+        if (text.keyword != layoutNoteKeyword) continue;
         const auto noted = parseLayoutNote(text.text);
         if (noted && noted->layout.sheetWidth() * noted->scale == picture.width &&
             noted->layout.sheetHeight() * noted->scale == picture.height) {
@@ -88,8 +86,7 @@ struct ImportPlan {
 ImportPlan planOf(const ImportOptions& options, const PngPicture& picture, std::ostream& notes) {
     const std::string& name = options.pngFile;
     std::optional<NotedLayout> noted;
-    if (!options.cell && !options.scale)
-        noted = notedLayout(name, picture, notes);
+    if (!options.cell && !options.scale) noted = notedLayout(name, picture, notes);
     ImportPlan plan;
     if (noted) {
         plan = {noted->scale, noted->layout};
@@ -128,8 +125,7 @@ ImportPlan planOf(const ImportOptions& options, const PngPicture& picture, std::
 // The bytes already in the sprite file that an append keeps, checked so that the new records
 // start where loading expects them.
 std::vector<std::uint8_t> bytesToAppendTo(const std::string& name, std::size_t adding) {
-    if (!std::filesystem::exists(ResolveFileName(name)))
-        return {};
+    if (!std::filesystem::exists(ResolveFileName(name))) return {};
     const CheckedSpriteFile file = readSpriteFile(name);
     if (file.bytesAfterLastSprite > 0) {
         throw InputError(name + ": a stray byte after its last sprite; not appending to it");
@@ -148,8 +144,7 @@ void runImport(const ImportOptions& options, std::ostream& notes) {
     const PngPicture picture = readPngFile(options.pngFile);
     const ImportPlan plan = planOf(options, picture, notes);
     std::vector<std::uint8_t> bytes;
-    if (options.append)
-        bytes = bytesToAppendTo(options.spriteFile, plan.layout.sprites.size());
+    if (options.append) bytes = bytesToAppendTo(options.spriteFile, plan.layout.sprites.size());
     const Palette palette = paletteForSprites(options.paletteFile, notes);
     const IndexedImage indices =
         picture.indexed

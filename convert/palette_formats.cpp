@@ -19,8 +19,7 @@ constexpr std::uintmax_t textPaletteSizeLimit = 1 << 20;
 constexpr int swatchColumns = 16;
 
 std::string lowerCase(std::string text) {
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
 
@@ -48,8 +47,7 @@ ColourList parseText(const std::string& name, std::string_view text, Parse parse
     } catch (const InputError& error) {
         throw InputError(name + ": " + error.what());
     }
-    if (colours.empty())
-        throw InputError(name + ": the palette has no colours");
+    if (colours.empty()) throw InputError(name + ": the palette has no colours");
     return colours;
 }
 
@@ -88,24 +86,17 @@ std::vector<std::uint8_t> textBytes(const std::string& text) {
 
 std::optional<PaletteFormat> formatOfExtension(const std::string& fileName) {
     const std::string extension = lowerCase(std::filesystem::path(fileName).extension().string());
-    if (extension == ".pal")
-        return PaletteFormat::registers;
-    if (extension == ".gpl")
-        return PaletteFormat::gimp;
-    if (extension == ".png")
-        return PaletteFormat::png;
+    if (extension == ".pal") return PaletteFormat::registers;
+    if (extension == ".gpl") return PaletteFormat::gimp;
+    if (extension == ".png") return PaletteFormat::png;
     return std::nullopt;
 }
 
 std::optional<PaletteFormat> formatOfName(std::string_view name) {
-    if (name == "pal")
-        return PaletteFormat::registers;
-    if (name == "gpl")
-        return PaletteFormat::gimp;
-    if (name == "jasc")
-        return PaletteFormat::jasc;
-    if (name == "png")
-        return PaletteFormat::png;
+    if (name == "pal") return PaletteFormat::registers;
+    if (name == "gpl") return PaletteFormat::gimp;
+    if (name == "jasc") return PaletteFormat::jasc;
+    if (name == "png") return PaletteFormat::png;
     return std::nullopt;
 }
 
@@ -145,8 +136,7 @@ ColourList keptColours(const std::string& name, const PaletteFileContents& conte
     if (contents.transparency) {
         note(notes) << name << ": the transparency of the PNG's palette is not kept\n";
     }
-    if (contents.colours.size() <= registerCount)
-        return contents.colours;
+    if (contents.colours.size() <= registerCount) return contents.colours;
     note(notes) << name << " has " << contents.colours.size()
                 << " colours; only the first 256 are kept\n";
     return {contents.colours.begin(), contents.colours.begin() + registerCount};

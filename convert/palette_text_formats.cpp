@@ -16,22 +16,18 @@ bool isBlank(char c) {
 }
 
 std::string_view trimmed(std::string_view line) {
-    while (!line.empty() && (isBlank(line.front()) || line.front() == '\r'))
-        line.remove_prefix(1);
-    while (!line.empty() && (isBlank(line.back()) || line.back() == '\r'))
-        line.remove_suffix(1);
+    while (!line.empty() && (isBlank(line.front()) || line.front() == '\r')) line.remove_prefix(1);
+    while (!line.empty() && (isBlank(line.back()) || line.back() == '\r')) line.remove_suffix(1);
     return line;
 }
 
 std::vector<std::string_view> linesOf(std::string_view text) {
-    if (text.starts_with(byteOrderMark))
-        text.remove_prefix(byteOrderMark.size());
+    if (text.starts_with(byteOrderMark)) text.remove_prefix(byteOrderMark.size());
     std::vector<std::string_view> lines;
     while (!text.empty()) {
         const auto end = text.find('\n');
         lines.push_back(trimmed(text.substr(0, end)));
-        if (end == std::string_view::npos)
-            break;
+        if (end == std::string_view::npos) break;
         text.remove_prefix(end + 1);
     }
     return lines;
@@ -43,11 +39,9 @@ bool firstLineIs(std::string_view text, std::string_view header) {
 }
 
 std::string_view nextWord(std::string_view& line) {
-    while (!line.empty() && isBlank(line.front()))
-        line.remove_prefix(1);
+    while (!line.empty() && isBlank(line.front())) line.remove_prefix(1);
     std::size_t length = 0;
-    while (length < line.size() && !isBlank(line[length]))
-        ++length;
+    while (length < line.size() && !isBlank(line[length])) ++length;
     const std::string_view word = line.substr(0, length);
     line.remove_prefix(length);
     return word;
@@ -97,8 +91,7 @@ bool isJascPalette(std::string_view text) {
 
 ColourList parseGimpPalette(std::string_view text) {
     const auto lines = linesOf(text);
-    if (lines.empty() || lines[0] != "GIMP Palette")
-        badLine(0, "expected \"GIMP Palette\"");
+    if (lines.empty() || lines[0] != "GIMP Palette") badLine(0, "expected \"GIMP Palette\"");
     ColourList colours;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         std::string_view line = lines[i];
@@ -113,13 +106,10 @@ ColourList parseGimpPalette(std::string_view text) {
 
 ColourList parseJascPalette(std::string_view text) {
     const auto lines = linesOf(text);
-    if (lines.empty() || lines[0] != "JASC-PAL")
-        badLine(0, "expected \"JASC-PAL\"");
-    if (lines.size() < 2 || lines[1] != "0100")
-        badLine(1, "expected the version \"0100\"");
+    if (lines.empty() || lines[0] != "JASC-PAL") badLine(0, "expected \"JASC-PAL\"");
+    if (lines.size() < 2 || lines[1] != "0100") badLine(1, "expected the version \"0100\"");
     const auto count = lines.size() < 3 ? std::nullopt : wholeNumber(lines[2]);
-    if (!count || *count < 1)
-        badLine(2, "expected the number of colours");
+    if (!count || *count < 1) badLine(2, "expected the number of colours");
     ColourList colours;
     for (std::size_t i = 3; colours.size() < static_cast<std::size_t>(*count); ++i) {
         if (i >= lines.size()) {
@@ -127,11 +117,9 @@ ColourList parseJascPalette(std::string_view text) {
                              std::to_string(*count) + " colours");
         }
         std::string_view line = lines[i];
-        if (line.empty())
-            continue;
+        if (line.empty()) continue;
         colours.push_back(colourAtStart(line, i));
-        if (!trimmed(line).empty())
-            badLine(i, "expected only red, green and blue");
+        if (!trimmed(line).empty()) badLine(i, "expected only red, green and blue");
     }
     return colours;
 }
@@ -139,8 +127,7 @@ ColourList parseJascPalette(std::string_view text) {
 std::string gimpPaletteText(const ColourList& colours, std::string_view name) {
     std::string oneLineName(name);
     for (char& c : oneLineName) {
-        if (static_cast<unsigned char>(c) < ' ')
-            c = ' ';
+        if (static_cast<unsigned char>(c) < ' ') c = ' ';
     }
     std::string text = "GIMP Palette\nName: " + oneLineName + "\nColumns: 16\n#\n";
     for (std::size_t i = 0; i < colours.size(); ++i) {

@@ -56,10 +56,8 @@ struct Writer {
     png_infop info = nullptr;
     Writer() {
         png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, onError, onWarning);
-        if (png != nullptr)
-            info = png_create_info_struct(png);
-        if (info == nullptr)
-            throw InputError("cannot start libpng");
+        if (png != nullptr) info = png_create_info_struct(png);
+        if (info == nullptr) throw InputError("cannot start libpng");
     }
     ~Writer() { png_destroy_write_struct(&png, &info); }
     Writer(const Writer&) = delete;
@@ -72,10 +70,8 @@ struct Reader {
     png_infop info = nullptr;
     Reader() {
         png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &failure, onError, onWarning);
-        if (png != nullptr)
-            info = png_create_info_struct(png);
-        if (info == nullptr)
-            throw InputError("cannot start libpng");
+        if (png != nullptr) info = png_create_info_struct(png);
+        if (info == nullptr) throw InputError("cannot start libpng");
     }
     ~Reader() { png_destroy_read_struct(&png, &info, nullptr); }
     Reader(const Reader&) = delete;
@@ -93,8 +89,7 @@ struct EncodeBuffers {
 
 bool encode(Writer& writer, const IndexedPng& content, EncodeBuffers& buffers,
             std::vector<std::uint8_t>& out) {
-    if (setjmp(png_jmpbuf(writer.png)))
-        return false;
+    if (setjmp(png_jmpbuf(writer.png))) return false;
     png_set_write_fn(writer.png, &out, appendToBuffer, flushNothing);
     const IndexedImage& image = content.image;
     png_set_IHDR(writer.png, writer.info, static_cast<png_uint_32>(image.width),
@@ -124,8 +119,7 @@ struct DecodeBuffers {
 };
 
 Decoded decode(Reader& reader, std::FILE* file, PngPicture& picture, DecodeBuffers& buffers) {
-    if (setjmp(png_jmpbuf(reader.png)))
-        return Decoded::damaged;
+    if (setjmp(png_jmpbuf(reader.png))) return Decoded::damaged;
     png_set_read_fn(reader.png, file, readFromFile);
     png_set_sig_bytes(reader.png, signatureSize);
     png_set_chunk_malloc_max(reader.png, chunkMemoryLimit);
@@ -136,8 +130,7 @@ Decoded decode(Reader& reader, std::FILE* file, PngPicture& picture, DecodeBuffe
     const png_uint_32 height = png_get_image_height(reader.png, reader.info);
     picture.width = static_cast<int>(width);
     picture.height = static_cast<int>(height);
-    if (!pngSizeAllowed(width, height))
-        return Decoded::tooLarge;
+    if (!pngSizeAllowed(width, height)) return Decoded::tooLarge;
 
     picture.indexed = png_get_color_type(reader.png, reader.info) == PNG_COLOR_TYPE_PALETTE;
     if (picture.indexed) {
@@ -157,8 +150,7 @@ Decoded decode(Reader& reader, std::FILE* file, PngPicture& picture, DecodeBuffe
 
     picture.pixels.resize(rowBytes * height);
     buffers.rows.resize(height);
-    for (png_uint_32 y = 0; y < height; ++y)
-        buffers.rows[y] = picture.pixels.data() + rowBytes * y;
+    for (png_uint_32 y = 0; y < height; ++y) buffers.rows[y] = picture.pixels.data() + rowBytes * y;
     png_read_image(reader.png, buffers.rows.data());
     png_read_end(reader.png, reader.info);
 
@@ -229,15 +221,13 @@ std::vector<std::uint8_t> indexedPngBytes(const IndexedPng& content) {
 
 PngPicture readPngFile(const std::string& name) {
     FileHandle file(std::fopen(ResolveFileName(name).c_str(), "rb"), &std::fclose);
-    if (!file)
-        throw InputError("cannot open " + name + ": " + std::strerror(errno));
+    if (!file) throw InputError("cannot open " + name + ": " + std::strerror(errno));
     std::uint8_t signature[signatureSize] = {};
     const std::size_t got = std::fread(signature, 1, signatureSize, file.get());
     if (std::ferror(file.get())) {
         throw InputError("cannot read " + name + ": " + std::strerror(errno));
     }
-    if (!hasPngSignature(std::span(signature, got)))
-        throw InputError(name + ": not a PNG file");
+    if (!hasPngSignature(std::span(signature, got))) throw InputError(name + ": not a PNG file");
 
     PngPicture picture;
     DecodeBuffers buffers;

@@ -83,8 +83,7 @@ std::vector<SpriteImage> cutSheet(const IndexedImage& picture, const SheetLayout
 IndexedImage enlarge(const IndexedImage& picture, int scale) {
     IndexedImage large(picture.width * scale, picture.height * scale);
     for (int y = 0; y < large.height; ++y) {
-        for (int x = 0; x < large.width; ++x)
-            large.at(x, y) = picture.at(x / scale, y / scale);
+        for (int x = 0; x < large.width; ++x) large.at(x, y) = picture.at(x / scale, y / scale);
     }
     return large;
 }

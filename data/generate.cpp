@@ -45,8 +45,7 @@ struct ArtFile {
 
 ArtFile readArt(const std::string& path) {
     std::ifstream in(path);
-    if (!in)
-        throw ArtError{"cannot be read", 0};
+    if (!in) throw ArtError{"cannot be read", 0};
     ArtFile art{path, {}};
     std::string line;
     while (std::getline(in, line)) {
@@ -63,18 +62,15 @@ bool isBlankOrComment(const std::string& line) {
 std::optional<int> parseNumber(std::string_view text) {
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size())
-        return std::nullopt;
+    if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
     return value;
 }
 
 // "glyph 'c'" with c a printable character.
 std::optional<std::uint8_t> glyphHeader(const std::string& line) {
-    if (line.size() != 9 || !line.starts_with("glyph '") || line[8] != '\'')
-        return std::nullopt;
+    if (line.size() != 9 || !line.starts_with("glyph '") || line[8] != '\'') return std::nullopt;
     const auto code = static_cast<unsigned char>(line[7]);
-    if (code < 32 || code > 126)
-        return std::nullopt;
+    if (code < 32 || code > 126) return std::nullopt;
     return code;
 }
 
@@ -102,11 +98,9 @@ std::vector<std::uint8_t> parseFont(const ArtFile& art) {
     const int count = static_cast<int>(art.lines.size());
     for (int i = 0; i < count; ++i) {
         const std::string& line = art.lines[i];
-        if (isBlankOrComment(line))
-            continue;
+        if (isBlankOrComment(line)) continue;
         const std::optional<std::uint8_t> code = glyphHeader(line);
-        if (!code)
-            throw ArtError{"expected a line glyph 'c' naming a printable character", i + 1};
+        if (!code) throw ArtError{"expected a line glyph 'c' naming a printable character", i + 1};
         const std::string name = line.substr(6);
         if (const auto [first, fresh] = drawnAt.emplace(*code, i + 1); !fresh) {
             throw ArtError{
@@ -160,8 +154,7 @@ Icon parseIconRows(const ArtFile& art, int& i, const std::map<char, std::uint8_t
     while (i + 1 < static_cast<int>(art.lines.size()) && !art.lines[i + 1].empty()) {
         const std::string& row = art.lines[++i];
         const int width = static_cast<int>(row.size());
-        if (icon.height == 0)
-            icon.width = width;
+        if (icon.height == 0) icon.width = width;
         if (width != icon.width) {
             throw ArtError{name + ": this row is " + std::to_string(width) +
                                " wide, the rows above are " + std::to_string(icon.width),
@@ -183,18 +176,15 @@ Icon parseIconRows(const ArtFile& art, int& i, const std::map<char, std::uint8_t
             icon.pixels.push_back(colour->second);
         }
     }
-    if (icon.height == 0)
-        throw ArtError{name + " has no rows", header};
+    if (icon.height == 0) throw ArtError{name + " has no rows", header};
     if (icon.width * icon.height > iconPixelRoom) {
         throw ArtError{name + " has " + std::to_string(icon.width) + " x " +
                            std::to_string(icon.height) + " pixels, more than 128",
                        header};
     }
     bool visible = false;
-    for (std::uint8_t colour : icon.pixels)
-        visible = visible || colour != 0;
-    if (!visible)
-        throw ArtError{name + " is see-through everywhere", header};
+    for (std::uint8_t colour : icon.pixels) visible = visible || colour != 0;
+    if (!visible) throw ArtError{name + " is see-through everywhere", header};
     return icon;
 }
 
@@ -210,8 +200,7 @@ std::vector<std::uint8_t> parseIcons(const ArtFile& art) {
     std::map<int, int> drawnAt;
     for (int i = 0; i < static_cast<int>(art.lines.size()); ++i) {
         const std::string& line = art.lines[i];
-        if (isBlankOrComment(line))
-            continue;
+        if (isBlankOrComment(line)) continue;
         if (line.starts_with("key ")) {
             parseKey(line, i + 1, key);
             continue;
@@ -265,8 +254,7 @@ bool writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
     out.close();
-    if (!out)
-        std::cerr << path.string() << ": cannot be written\n";
+    if (!out) std::cerr << path.string() << ": cannot be written\n";
     return static_cast<bool>(out);
 }
 
@@ -276,8 +264,7 @@ std::optional<std::vector<std::uint8_t>> parseArt(const std::string& path, Parse
         return parse(readArt(path));
     } catch (const ArtError& error) {
         std::cerr << path << ':';
-        if (error.line > 0)
-            std::cerr << error.line << ':';
+        if (error.line > 0) std::cerr << error.line << ':';
         std::cerr << " error: " << error.message << '\n';
         return std::nullopt;
     }
@@ -292,8 +279,7 @@ int main(int argc, char** argv) {
     }
     const std::optional<std::vector<std::uint8_t>> glyphs = parseArt(argv[1], parseFont);
     const std::optional<std::vector<std::uint8_t>> icons = parseArt(argv[2], parseIcons);
-    if (!glyphs || !icons)
-        return 1;
+    if (!glyphs || !icons) return 1;
 
     // The glyph store does not use its first two bytes; the table starts at the third.
     std::vector<std::uint8_t> glyphStore(2, 0);

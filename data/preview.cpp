@@ -103,8 +103,7 @@ RgbImage enlarged(const RgbImage& image, int scale) {
             const std::size_t from =
                 (static_cast<std::size_t>(y / scale) * image.width + x / scale) * 3;
             const std::size_t to = (static_cast<std::size_t>(y) * big.width + x) * 3;
-            for (int c = 0; c < 3; ++c)
-                big.rgb[to + c] = image.rgb[from + c];
+            for (int c = 0; c < 3; ++c) big.rgb[to + c] = image.rgb[from + c];
         }
     }
     return big;
@@ -118,8 +117,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     int scale = 4;
-    if (argc == 4)
-        std::from_chars(argv[3], argv[3] + std::string_view(argv[3]).size(), scale);
+    if (argc == 4) std::from_chars(argv[3], argv[3] + std::string_view(argv[3]).size(), scale);
     try {
         const std::string directory = argv[1];
         const std::vector<std::uint8_t> glyphStore = readMemoryImage(directory + "/scr13_3.bsv");

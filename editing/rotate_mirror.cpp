@@ -59,8 +59,7 @@ void rotateSquare(const WorkRectangle& square, int direction) {
 
 void rotateSprite(int direction) {
     const WorkRectangle cells = workRectangle();
-    if (cells.empty())
-        return;
+    if (cells.empty()) return;
     const bool whole = editor.selection.sprite == 0;
     if (whole ? !scratchCopiesFit(editor.spriteHeight, editor.spriteWidth)
               : !scratchCopiesFit(editor.spriteWidth, editor.spriteHeight)) {

@@ -4,8 +4,8 @@
 
 #include "editor/editor.h"
 #include "editor/modal.h"
-#include "platform/mouse.h"
 #include "platform/graphics.h"
+#include "platform/mouse.h"
 
 bool scratchCopiesFit(int targetWidth, int targetHeight) {
     const int w = editor.spriteWidth, h = editor.spriteHeight;

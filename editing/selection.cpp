@@ -94,16 +94,13 @@ void selectArea() {
         const Cell cell = pointerCell(mouse);
         if (cell != pointer) {
             MouseHide();
-            if (pointer)
-                removeSpanOutline(span);
+            if (pointer) removeSpanOutline(span);
             pointer = cell;
             // The start corner keeps no copy of its own: the exchange moves it along.
             span.lastColumn = cell.column;
             span.lastRow = cell.row;
-            if (span.firstColumn > span.lastColumn)
-                std::swap(span.firstColumn, span.lastColumn);
-            if (span.firstRow > span.lastRow)
-                std::swap(span.firstRow, span.lastRow);
+            if (span.firstColumn > span.lastColumn) std::swap(span.firstColumn, span.lastColumn);
+            if (span.firstRow > span.lastRow) std::swap(span.firstRow, span.lastRow);
             drawSpanOutline(span, outlineColour);
             MouseShow();
         }
@@ -127,8 +124,7 @@ void copySelection() {
     }
     const SpriteImage& source = spriteTable[selection.sprite];
     const WorkRectangle cells = selectionWithin(source.width, source.height);
-    if (cells.empty())
-        return;
+    if (cells.empty()) return;
     MouseHide();
     PutImage(0, 0, source);
     GetImage(cells.firstColumn, cells.firstRow, cells.lastColumn, cells.lastRow, clipboard);
@@ -159,8 +155,7 @@ void pasteClipboard() {
             drawPasteOutline(at);
         }
         const std::uint8_t scanCode = ReadScanCode();
-        if (buttons != 0 || scanCode == scan_code::escape)
-            break;
+        if (buttons != 0 || scanCode == scan_code::escape) break;
     }
     if (ReadScanCode() == scan_code::escape || (buttons & rightButton) != 0)
         currentSpriteImage() = backup;
@@ -175,8 +170,7 @@ void clearSelection() {
 void deleteSelection() {
     const WorkRectangle cells = workRectangle();
     for (int y = cells.firstRow; y <= cells.lastRow; ++y) {
-        for (int x = cells.firstColumn; x <= cells.lastColumn; ++x)
-            setSpritePixel(x, y, 0, false);
+        for (int x = cells.firstColumn; x <= cells.lastColumn; ++x) setSpritePixel(x, y, 0, false);
     }
 }
 

@@ -77,8 +77,7 @@ void dragShape(int startColumn, int startRow) {
             MouseShow();
         }
         const std::uint8_t scanCode = ReadScanCode();
-        if (buttons != leftButton || scanCode == scan_code::escape)
-            break;
+        if (buttons != leftButton || scanCode == scan_code::escape) break;
     }
     if (ReadScanCode() == scan_code::escape || (buttons & rightButton) != 0) {
         currentSpriteImage() = backup;

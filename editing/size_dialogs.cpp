@@ -114,18 +114,15 @@ void takePickedSize(const PickedSize& size) {
 
 void runSizeDialog(SizeChange change) {
     waitForRelease();
-    if (change == SizeChange::stretch)
-        redrawScreen();
+    if (change == SizeChange::stretch) redrawScreen();
     MouseHide();
     PickedSize size{editor.spriteWidth, editor.spriteHeight};
     drawDialog(change, size);
-    if (change == SizeChange::stretch)
-        PutImage(0, 0, currentSpriteImage());
+    if (change == SizeChange::stretch) PutImage(0, 0, currentSpriteImage());
     MouseShow();
     for (;;) {
         const MouseReading m = MouseState();
-        if (m.buttons != leftButton)
-            continue;
+        if (m.buttons != leftButton) continue;
         if (inPickArea(m) && (m.y - 44 != size.height || m.x - 74 != size.width)) {
             MouseHide();
             drawSizes(size, faceColour);
@@ -138,8 +135,7 @@ void runSizeDialog(SizeChange change) {
             }
             MouseShow();
         }
-        if (m.y < 138 || m.y > 145)
-            continue;
+        if (m.y < 138 || m.y > 145) continue;
         if (m.x >= 87 && m.x <= 127) {
             takePickedSize(size);
             DrawButton(86, 137, "  OK  ", pressed);

@@ -65,8 +65,7 @@ void drawInformation() {
 MouseReading waitForLeftPress() {
     for (;;) {
         const MouseReading m = MouseState();
-        if (m.buttons == leftButton)
-            return m;
+        if (m.buttons == leftButton) return m;
     }
 }
 

@@ -15,8 +15,7 @@ namespace {
 // sprite's height and wraps at 255, as the view always has.
 void drawTiles() {
     const int w = editor.spriteWidth, h = editor.spriteHeight;
-    if (w <= 0 || h <= 0)
-        return;
+    if (w <= 0 || h <= 0) return;
     for (int y = 0; y <= 199 - h; y += 2 * h) {
         for (int x = 0; x <= 319 - w; x += 2 * w) {
             FillRect(x, y, w, h, (x / h + y) % 255);
@@ -35,8 +34,7 @@ void testSprite() {
     for (;;) {
         const bool buttonDown = MouseState().buttons != 0;
         const bool keyTaken = !PollKey().empty();
-        if (buttonDown || keyTaken)
-            break;
+        if (buttonDown || keyTaken) break;
     }
     waitForRelease();
     MouseShow();

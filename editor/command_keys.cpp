@@ -24,8 +24,7 @@ constexpr int ctrlZ = 26;
 constexpr int ctrlY = 25;
 
 void stepSpriteByKey(int number) {
-    if (!editor.fileLoaded)
-        return;
+    if (!editor.fileLoaded) return;
     MouseHide();
     eraseGridArea();
     drawSpriteNumber(7);
@@ -59,8 +58,7 @@ int nextSpriteNumber() {
 }
 
 void runCommandKey(const std::string& key) {
-    if (key.size() != 1)
-        return;
+    if (key.size() != 1) return;
     switch (std::tolower(static_cast<unsigned char>(key[0]))) {
         case 'c':
             fillSprite(editor.currentColour);

@@ -48,8 +48,7 @@ std::optional<Step> arrowPress(std::uint8_t scanCode) {
 }
 
 void waitRetraces(int count) {
-    for (int i = 0; i < count; ++i)
-        WaitVerticalRetrace();
+    for (int i = 0; i < count; ++i) WaitVerticalRetrace();
 }
 
 bool inSpriteArea(int x, int y) {
@@ -75,8 +74,7 @@ bool inInfoButton(int x, int y) {
 // The arrow keys step the pointer one cell inside the sprite area, 7 retraces apart.
 void stepPointerByKey(int& x, int& y) {
     const auto step = arrowPress(ReadScanCode());
-    if (!step)
-        return;
+    if (!step) return;
     const int cw = editor.cellWidth, ch = editor.cellHeight;
     bool moved = false;
     if (step->dy > 0 && y + ch < editor.spriteHeight * ch) {
@@ -92,8 +90,7 @@ void stepPointerByKey(int& x, int& y) {
         x += cw;
         moved = true;
     }
-    if (!moved)
-        return;
+    if (!moved) return;
     waitRetraces(7);
     MouseSetPosition(x, y);
 }
@@ -112,14 +109,19 @@ void paintWithPencil(int column, int row, bool byButton) {
 
 void applyTool(int column, int row, bool byButton) {
     switch (editor.currentTool) {
-        case pencilTool: paintWithPencil(column, row, byButton); break;
+        case pencilTool:
+            paintWithPencil(column, row, byButton);
+            break;
         case lineTool:
         case emptyBoxTool:
         case filledBoxTool:
             recordUndoStep(UndoScope::sprites, [&] { dragShape(column, row); });
             break;
-        case selectAreaTool: selectArea(); break;
-        default: break;
+        case selectAreaTool:
+            selectArea();
+            break;
+        default:
+            break;
     }
 }
 
@@ -145,12 +147,10 @@ void spriteAreaStep(int x, int y, int buttons, const std::string& key) {
 }
 
 void chooseTool(int row) {
-    if (row == editor.currentTool)
-        return;
+    if (row == editor.currentTool) return;
     MouseHide();
     drawToolButton(editor.currentTool, false);
-    if (editor.currentTool == selectAreaTool)
-        clearSelection();
+    if (editor.currentTool == selectAreaTool) clearSelection();
     editor.currentTool = row;
     drawToolButton(row, true);
     MouseShow();
@@ -168,22 +168,38 @@ void runToolCommand(int row) {
     }
     recordUndoStep(UndoScope::sprites, [row] {
         switch (row) {
-            case 6: rotateSprite(+1); break;
-            case 7: rotateSprite(-1); break;
-            case 8: scrollPixels(0, -1); break;
-            case 9: scrollPixels(1, 0); break;
-            case 10: scrollPixels(-1, 0); break;
-            case 11: scrollPixels(0, 1); break;
-            case 12: mirrorColumns(); break;
-            case 13: mirrorRows(); break;
-            default: break;
+            case 6:
+                rotateSprite(+1);
+                break;
+            case 7:
+                rotateSprite(-1);
+                break;
+            case 8:
+                scrollPixels(0, -1);
+                break;
+            case 9:
+                scrollPixels(1, 0);
+                break;
+            case 10:
+                scrollPixels(-1, 0);
+                break;
+            case 11:
+                scrollPixels(0, 1);
+                break;
+            case 12:
+                mirrorColumns();
+                break;
+            case 13:
+                mirrorRows();
+                break;
+            default:
+                break;
         }
     });
     drawToolButton(row, false);
     MouseShow();
     drawGrid();
-    if (row >= 9 && row <= 11)
-        waitRetraces(10);
+    if (row >= 9 && row <= 11) waitRetraces(10);
 }
 
 void leftPressOutsideGrid(int x, int y) {
@@ -234,8 +250,7 @@ void navigateByButton(NavButton button) {
 
 void eventPass() {
     std::string key = PollKey();
-    if (key.empty())
-        key.push_back(1);  // matches no command, and key[0] is always there
+    if (key.empty()) key.push_back(1);  // matches no command, and key[0] is always there
     const MouseReading mouse = MouseState();
     const int x = mouse.x, y = mouse.y, buttons = mouse.buttons;
     if (buttons != leftButton) endUndoStep();  // a pencil stroke ends with the left button
@@ -243,19 +258,15 @@ void eventPass() {
     if (const auto step = arrowPress(ReadScanCode()); step && (ShiftState() & 3) != 0) {
         recordUndoStep(UndoScope::sprites, [&] { scrollPixels(step->dx, step->dy); });
     }
-    if (inSpriteArea(x, y))
-        spriteAreaStep(x, y, buttons, key);
-    if (buttons == leftButton)
-        leftPressOutsideGrid(x, y);
+    if (inSpriteArea(x, y)) spriteAreaStep(x, y, buttons, key);
+    if (buttons == leftButton) leftPressOutsideGrid(x, y);
     if (buttons == rightButton && inPaletteStrip(x, y)) {
         recordUndoStep(UndoScope::palette, [&] { editPaletteColor(paletteColourAt(x, y)); });
         redrawScreen();
     }
     if (editor.fileLoaded && buttons == leftButton && y >= 190) {
-        if (x >= 276 && x <= 288)
-            navigateByButton(NavButton::previous);
-        if (x >= 308 && x <= 319)
-            navigateByButton(NavButton::next);
+        if (x >= 276 && x <= 288) navigateByButton(NavButton::previous);
+        if (x >= 308 && x <= 319) navigateByButton(NavButton::next);
     }
     // Taking the state an undo step starts from costs a copy of the sprite table, so only a pass
     // that may run a command takes it.

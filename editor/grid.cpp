@@ -26,8 +26,7 @@ CellRect cellRect(int column, int row) {
 }
 
 void drawGridLines() {
-    if (!spriteHasPixels())
-        return;
+    if (!spriteHasPixels()) return;
     const int right = editor.spriteWidth * editor.cellWidth;
     const int bottom = editor.spriteHeight * editor.cellHeight;
     MouseHide();
@@ -41,8 +40,7 @@ void drawGridLines() {
 }
 
 void drawGrid() {
-    if (!spriteHasPixels())
-        return;
+    if (!spriteHasPixels()) return;
     MouseHide();
     if (editor.showGrid == 1) {
         drawGridLines();

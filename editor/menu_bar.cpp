@@ -103,8 +103,7 @@ void drawMenu() {
 void toolsMenu() {
     DrawButton(62, 190, "TOOLS", pressed);
     const int choice = PullDownMenu(71, 145, "PENCIL`LINE`EMPTY BOX`FILLED BOX`SELECT AREA");
-    if (choice != 0)
-        editor.currentTool = choice;
+    if (choice != 0) editor.currentTool = choice;
     redrawScreen();
 }
 
@@ -166,10 +165,8 @@ void optionsMenu() {
 }  // namespace
 
 void runMenuBar(int x, int y, int buttons, const std::string& key) {
-    if (buttons == 1 && x <= 30 && y >= menuBarTop)
-        fileMenu();
-    if ((buttons != 1 && key != " ") || y < menuBarTop)
-        return;
+    if (buttons == 1 && x <= 30 && y >= menuBarTop) fileMenu();
+    if ((buttons != 1 && key != " ") || y < menuBarTop) return;
     if (x >= 31 && x <= 60) {
         drawMenu();
     } else if (x >= 62 && x <= 97) {

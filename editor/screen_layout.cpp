@@ -34,8 +34,7 @@ void drawScreenLayout() {
     MouseHide();
     SetFont(6, 6, fontGlyphs());
     DrawLine(278, 0, 319, 129, faceColour, LineKind::boxOutline);
-    for (int c = 0; c < 256; ++c)
-        unmarkSwatch(c);
+    for (int c = 0; c < 256; ++c) unmarkSwatch(c);
     markSwatch(editor.currentColour);
 
     DrawFrame(278, 130, 41, 23, raised);
@@ -52,11 +51,9 @@ void drawScreenLayout() {
     for (const MenuButton& button : menuButtons)
         DrawButton(button.x, menuBarY, button.title, raised);
 
-    for (int row = 1; row <= iconCount; ++row)
-        drawToolButton(row, row == editor.currentTool);
+    for (int row = 1; row <= iconCount; ++row) drawToolButton(row, row == editor.currentTool);
 
-    if (editor.showMouseLocation == 1)
-        DrawText(":", 212, 192, textColour);
+    if (editor.showMouseLocation == 1) DrawText(":", 212, 192, textColour);
     if (editor.fileLoaded) {
         drawNavButton(NavButton::previous, false);
         DrawFrame(288, menuBarY, 18, 9, raised);

@@ -40,11 +40,9 @@ int getSpritePixel(int n, int x, int y) {
 
 void setSpritePixel(int x, int y, int colour, bool repaint) {
     const long at = static_cast<long>(y) * editor.spriteWidth + x;
-    if (at < 0 || at >= spritePixelRoom)
-        return;
+    if (at < 0 || at >= spritePixelRoom) return;
     currentSpriteImage().pixels[static_cast<std::size_t>(at)] = static_cast<std::uint8_t>(colour);
-    if (!repaint)
-        return;
+    if (!repaint) return;
     MouseHide();
     const CellRect cell = cellRect(x, y);
     FillRect(cell.x, cell.y, cell.width, cell.height, colour);
@@ -56,8 +54,7 @@ void fillSprite(int colour) {
 }
 
 void replaceColour(int from, int to) {
-    if (from < 0 || from > 255)
-        return;
+    if (from < 0 || from > 255) return;
     std::ranges::replace(currentPixels(), static_cast<std::uint8_t>(from),
                          static_cast<std::uint8_t>(to));
 }

@@ -46,8 +46,7 @@ void loadDataFiles() {
         loadMemoryImage("scr13_3.bsv", glyphStore);
         SetFont(6, 6, fontGlyphs());
         loadMemoryImage("icons.bsv", iconTableBytes());
-        if (!iconsFitTheirBlocks())
-            dataFilesMissing();
+        if (!iconsFitTheirBlocks()) dataFilesMissing();
         readOptions();
         editor.paletteFileName = "MAIN.PAL";
         loadPalette(editor.paletteFileName);
@@ -65,8 +64,7 @@ void startEditor() {
         redrawScreen();
         MouseReset();
         MouseShow();
-        for (;;)
-            eventPass();
+        for (;;) eventPass();
     } catch (const PlatformError& error) {
         fatalError(error.number());
     } catch (const std::bad_alloc&) {
@@ -85,7 +83,6 @@ void fatalError(int n) {
     PrintText("Error ", false);
     PrintNumber(n);
     PrintText(" occurred : ", true);
-    if (n == error_number::outOfMemory)
-        PrintText("out of memory", true);
+    if (n == error_number::outOfMemory) PrintText("out of memory", true);
     EndProgram(0);
 }

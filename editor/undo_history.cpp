@@ -137,8 +137,7 @@ struct Step {
     std::size_t size() const {
         std::size_t total = sizeof *this + (registers ? sizeof *registers : 0);
         for (const SlotChange& slot : slots) total += slot.size();
-        if (fields)
-            total += fields->first.textBytes() + fields->second.textBytes();
+        if (fields) total += fields->first.textBytes() + fields->second.textBytes();
         return total;
     }
 

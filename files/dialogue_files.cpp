@@ -12,13 +12,11 @@
 bool openExistingFile(int number, const std::string& name) {
     // A missing name is not created only to be deleted again, so that no failure in between can
     // leave an empty file behind.
-    if (!FileExists(name))
-        return false;
+    if (!FileExists(name)) return false;
     try {
         FileOpen(number, name);
     } catch (const PlatformError&) {
-        if (FileExists(name))
-            throw;
+        if (FileExists(name)) throw;
         return false;
     }
     std::int32_t length = 0;
@@ -28,8 +26,7 @@ bool openExistingFile(int number, const std::string& name) {
         FileClose(number);
         throw;
     }
-    if (length > 0)
-        return true;
+    if (length > 0) return true;
     // An empty file counts as missing and goes, also when closing it fails.
     try {
         FileDelete(name);
@@ -69,13 +66,11 @@ std::string withExtension(const std::string& name, const std::string& extension)
 
 std::string trimBlanks(const std::string& text) {
     const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
+    if (first == std::string::npos) return {};
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 std::string upperCase(std::string text) {
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
 }

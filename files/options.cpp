@@ -31,8 +31,7 @@ void readOptions() {
     try {
         FileOpen(optionsFileNumber, optionsFileName);
     } catch (const PlatformError&) {
-        if (FileExists(optionsFileName))
-            throw;
+        if (FileExists(optionsFileName)) throw;
         bytes.clear();  // missing and cannot be created: all options off
     }
     if (!bytes.empty()) {
@@ -52,8 +51,7 @@ void writeOptionsFile() {
     try {
         bytes = ReadWholeFile(optionsFileName);
     } catch (const PlatformError& error) {
-        if (error.number() != error_number::fileNotFound)
-            throw;
+        if (error.number() != error_number::fileNotFound) throw;
     }
     bytes.resize(std::max<std::size_t>(bytes.size(), 6));
     const int words[3] = {editor.showGrid, editor.showSolids, editor.showMouseLocation};

@@ -71,13 +71,10 @@ void drawSlider(const Slider& s) {
 
 bool trackSlider(Slider& s) {
     const MouseReading m = MouseState();
-    if (m.buttons != leftButton)
-        return false;
-    if (!(m.x > s.x && m.x < s.x + 6 && m.y > s.y && m.y <= bottomRow(s)))
-        return false;
+    if (m.buttons != leftButton) return false;
+    if (!(m.x > s.x && m.x < s.x + 6 && m.y > s.y && m.y <= bottomRow(s))) return false;
     const int v = (bottomRow(s) - m.y) * s.length / range(s) + s.minimum;
-    if (v == s.value)
-        return false;
+    if (v == s.value) return false;
     MouseHide();
     drawLabel(s, faceColour);
     s.value = static_cast<std::int16_t>(v);
@@ -114,8 +111,7 @@ void editPaletteColor(int c) {
         if (redChanged || greenChanged || blueChanged)
             SetColorRegister(c, red.value, green.value, blue.value);
         const MouseReading m = MouseState();
-        if (!onButtonRow(m))
-            continue;
+        if (!onButtonRow(m)) continue;
         if (m.x > 86 && m.x < 128) {
             DrawButton(86, 137, "  OK  ", pressed);
             waitForRelease();

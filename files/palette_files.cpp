@@ -25,8 +25,7 @@ std::string askForPaletteName() {
     listFiles("*.pal");
     PrintText("Enter PAL-file you wish to load ", false);
     std::string name = upperCase(trimBlanks(InputLine("", true)));
-    if (!name.empty())
-        name = withExtension(name, ".PAL");
+    if (!name.empty()) name = withExtension(name, ".PAL");
     MouseReset();
     MouseShow();
     redrawScreen();
@@ -35,8 +34,7 @@ std::string askForPaletteName() {
 
 // Reads the named file into the colour registers; false when it is missing.
 bool readPaletteFile(const std::string& name) {
-    if (!openExistingFile(paletteFileNumber, name))
-        return false;
+    if (!openExistingFile(paletteFileNumber, name)) return false;
     const Palette palette = parsePalette(readAndCloseFile(paletteFileNumber, paletteFileSize));
     for (int i = 0; i < 256; ++i) {
         SetColorRegister(i, palette[i].red, palette[i].green, palette[i].blue);
@@ -46,8 +44,7 @@ bool readPaletteFile(const std::string& name) {
 
 Palette colourRegisters() {
     Palette palette{};
-    for (int i = 0; i < 256; ++i)
-        palette[i] = GetColorRegister(i);
+    for (int i = 0; i < 256; ++i) palette[i] = GetColorRegister(i);
     return palette;
 }
 
@@ -80,10 +77,8 @@ void loadPalette(const std::string& given) {
     MouseHide();
     std::string name = trimBlanks(given);
     try {
-        if (name.empty())
-            name = askForPaletteName();
-        if (name.empty())
-            return;
+        if (name.empty()) name = askForPaletteName();
+        if (name.empty()) return;
         if (readPaletteFile(name)) {
             editor.paletteFileName = name;
             return;

@@ -38,7 +38,6 @@ void appendSpriteRecord(std::vector<std::uint8_t>& out, const SpriteImage& sprit
 
 // width × height when both are at least 1, otherwise 0, without overflow for any 16-bit values.
 inline std::size_t pixelCount(const SpriteImage& sprite) {
-    if (sprite.width <= 0 || sprite.height <= 0)
-        return 0;
+    if (sprite.width <= 0 || sprite.height <= 0) return 0;
     return static_cast<std::size_t>(sprite.width) * static_cast<std::size_t>(sprite.height);
 }

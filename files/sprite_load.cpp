@@ -107,8 +107,7 @@ void loadSprites() {
         PrintText("", true);
         const std::string name = trimBlanks(InputLine("\x10 ", false));
         PrintText("", true);
-        if (!name.empty())
-            loadNamedFile(name);
+        if (!name.empty()) loadNamedFile(name);
     } catch (const PlatformError& error) {
         printFileError(error, formerSpritesKept);
     }

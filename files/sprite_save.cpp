@@ -33,8 +33,7 @@ std::vector<std::uint8_t> currentSpriteRecord() {
 void saveIntoNewFile(const std::string& name, const std::vector<std::uint8_t>& record) {
     PrintText("This file does not exist yet.", true);
     PrintText("Do you wish to create this file (y/n) ?", true);
-    if (askYesNo(true) == 'n')
-        return;
+    if (askYesNo(true) == 'n') return;
     ReplaceFileContents(name, record);
     PrintText("", true);
     PrintText("Sprite added to " + name, true);
@@ -53,8 +52,7 @@ void saveIntoExistingFile(const std::string& name, std::vector<std::uint8_t> byt
         return;
     }
     PrintText("Do you wish to append your sprite to " + name + " (y/n) ?", true);
-    if (askYesNo(true) == 'n')
-        return;
+    if (askYesNo(true) == 'n') return;
     if (!endsWithWholeRecord(bytes)) {
         // After a stray byte or a damaged record the new record could not be read back.
         PrintText("The file does not end with a whole sprite record, so a sprite", true);
@@ -86,8 +84,7 @@ void saveSprites() {
         PrintText("", true);
         const std::string name = upperCase(trimBlanks(InputLine("\x10 ", false)));
         PrintText("", true);
-        if (!name.empty())
-            saveIntoFile(withExtension(name, ".SPR"));
+        if (!name.empty()) saveIntoFile(withExtension(name, ".SPR"));
     } catch (const PlatformError& error) {
         printFileError(error, "The sprite was not saved; the sprites in memory are unchanged.");
     }

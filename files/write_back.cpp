@@ -31,8 +31,7 @@ OldSpriteFile readOldFile(const std::string& path) {
         bytes = ReadWholeFile(path);
     } catch (const PlatformError& error) {
         // A file deleted since it was loaded reads as empty: every sprite then shows as changed.
-        if (error.number() != error_number::fileNotFound)
-            throw;
+        if (error.number() != error_number::fileNotFound) throw;
     }
     return splitOldSpriteFile(bytes, editor.spriteCount);
 }
@@ -72,8 +71,7 @@ bool replaceConfirmed(int n, const SpriteImage& before, const SpriteImage& after
 
 void rebuildSpriteFile() {
     const OldSpriteFile old = readOldFile(editor.spriteFilePath);
-    if (FileExists(scratchFileName))
-        FileDelete(scratchFileName);
+    if (FileExists(scratchFileName)) FileDelete(scratchFileName);
     FileOpen(scratchFileNumber, scratchFileName);
     for (int n = 1; n <= editor.spriteCount; ++n) {
         FillRect(0, imageY, screenWidth, 64, 0);
@@ -93,8 +91,7 @@ void rebuildSpriteFile() {
 void discardScratchFile() {
     try {
         FileClose(scratchFileNumber);
-        if (FileExists(scratchFileName))
-            FileDelete(scratchFileName);
+        if (FileExists(scratchFileName)) FileDelete(scratchFileName);
     } catch (const PlatformError&) {
         // The report of the first failure says what matters; a scratch file left over is
         // deleted by the next write-back.

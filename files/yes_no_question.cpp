@@ -12,9 +12,7 @@ char askYesNo(bool beepOnOtherKeys) {
         const char answer =
             key.size() == 1 ? static_cast<char>(std::tolower(static_cast<unsigned char>(key[0])))
                             : '\0';
-        if (answer == 'y' || answer == 'n')
-            return answer;
-        if (beepOnOtherKeys)
-            Beep();
+        if (answer == 'y' || answer == 'n') return answer;
+        if (beepOnOtherKeys) Beep();
     }
 }

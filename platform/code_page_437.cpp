@@ -27,11 +27,9 @@ constexpr std::array<char16_t, 128> upperHalf = {
 }  // namespace
 
 std::uint8_t CodePage437FromUnicode(char32_t character) {
-    if (character >= 0x20 && character < 0x7F)
-        return static_cast<std::uint8_t>(character);
+    if (character >= 0x20 && character < 0x7F) return static_cast<std::uint8_t>(character);
     for (std::size_t i = 0; i < upperHalf.size(); ++i) {
-        if (upperHalf[i] == character)
-            return static_cast<std::uint8_t>(128 + i);
+        if (upperHalf[i] == character) return static_cast<std::uint8_t>(128 + i);
     }
     return 0;
 }

@@ -9,20 +9,32 @@ namespace {
 void addWheel(std::array<Rgb6, 256>& palette, int& next, const std::array<std::uint8_t, 5>& level) {
     const std::uint8_t lo = level[0], hi = level[4];
     auto put = [&](std::uint8_t r, std::uint8_t g, std::uint8_t b) { palette[next++] = {r, g, b}; };
-    for (int i = 0; i < 4; ++i) put(level[i], lo, hi);      // blue to magenta
-    for (int i = 4; i > 0; --i) put(hi, lo, level[i]);      // magenta to red
-    for (int i = 0; i < 4; ++i) put(hi, level[i], lo);      // red to yellow
-    for (int i = 4; i > 0; --i) put(level[i], hi, lo);      // yellow to green
-    for (int i = 0; i < 4; ++i) put(lo, hi, level[i]);      // green to cyan
-    for (int i = 4; i > 0; --i) put(lo, level[i], hi);      // cyan to blue
+    for (int i = 0; i < 4; ++i) put(level[i], lo, hi);  // blue to magenta
+    for (int i = 4; i > 0; --i) put(hi, lo, level[i]);  // magenta to red
+    for (int i = 0; i < 4; ++i) put(hi, level[i], lo);  // red to yellow
+    for (int i = 4; i > 0; --i) put(level[i], hi, lo);  // yellow to green
+    for (int i = 0; i < 4; ++i) put(lo, hi, level[i]);  // green to cyan
+    for (int i = 4; i > 0; --i) put(lo, level[i], hi);  // cyan to blue
 }
 
 std::array<Rgb6, 256> makeDefaultPalette() {
     std::array<Rgb6, 256> palette{};
-    const std::array<Rgb6, 16> text = {{{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
-                                        {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
-                                        {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-                                        {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}}};
+    const std::array<Rgb6, 16> text = {{{0, 0, 0},
+                                        {0, 0, 42},
+                                        {0, 42, 0},
+                                        {0, 42, 42},
+                                        {42, 0, 0},
+                                        {42, 0, 42},
+                                        {42, 21, 0},
+                                        {42, 42, 42},
+                                        {21, 21, 21},
+                                        {21, 21, 63},
+                                        {21, 63, 21},
+                                        {21, 63, 63},
+                                        {63, 21, 21},
+                                        {63, 21, 63},
+                                        {63, 63, 21},
+                                        {63, 63, 63}}};
     int next = 0;
     for (const Rgb6& colour : text) palette[next++] = colour;
     const std::array<std::uint8_t, 16> grey = {0,  5,  8,  11, 14, 17, 20, 24,
@@ -52,7 +64,9 @@ void SetColorRegister(int index, int red, int green, int blue) {
     NoteScreenChange();
 }
 
-Rgb6 GetColorRegister(int index) { return machine.colourRegisters[index & 0xFF]; }
+Rgb6 GetColorRegister(int index) {
+    return machine.colourRegisters[index & 0xFF];
+}
 
 const std::array<Rgb6, 256>& DefaultVgaPalette() {
     static const std::array<Rgb6, 256> palette = makeDefaultPalette();

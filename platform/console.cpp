@@ -29,7 +29,8 @@ void putCell(int row, int column, std::uint8_t code) {
         const int x = (column - 1) * cellSize, y = (row - 1) * cellSize;
         for (int r = 0; r < cellSize; ++r) {
             std::uint8_t* pixel = machine.framebuffer.data() + (y + r) * screenWidth + x;
-            for (int k = 0; k < cellSize; ++k) pixel[k] = (glyph[r] & (0x80 >> k)) ? textInk : textPaper;
+            for (int k = 0; k < cellSize; ++k)
+                pixel[k] = (glyph[r] & (0x80 >> k)) ? textInk : textPaper;
         }
     }
     NoteScreenChange();
@@ -122,7 +123,9 @@ std::string NumberForm(int value) {
     return (value < 0 ? "-" : " ") + digits + " ";
 }
 
-void PrintNumber(int value) { PrintText(NumberForm(value), false); }
+void PrintNumber(int value) {
+    PrintText(NumberForm(value), false);
+}
 
 std::string InputLine(std::string_view prompt, bool questionMark) {
     PrintText(prompt, false);
@@ -157,9 +160,9 @@ int InputNumber(std::string_view prompt, bool questionMark) {
 std::string VisibleTextRows() {
     std::string out;
     for (int r = 0; r < textRows; ++r) {
-        std::string_view rowText(reinterpret_cast<const char*>(machine.textScreen.data()) +
-                                     r * textColumns,
-                                 textColumns);
+        std::string_view rowText(
+            reinterpret_cast<const char*>(machine.textScreen.data()) + r * textColumns,
+            textColumns);
         const auto last = rowText.find_last_not_of(' ');
         if (last == std::string_view::npos) continue;
         out.append(rowText.substr(0, last + 1));

@@ -786,8 +786,7 @@ constexpr GlyphArt art[] = {
 constexpr std::array<std::uint8_t, 256 * side> makeGlyphs() {
     std::array<std::uint8_t, 256 * side> table{};
     for (const GlyphArt& glyph : art) {
-        if (glyph.rows.size() != side * side)
-            throw "a console glyph is not 8 x 8 cells";
+        if (glyph.rows.size() != side * side) throw "a console glyph is not 8 x 8 cells";
         for (int r = 0; r < side; ++r) {
             std::uint8_t bits = 0;
             for (int k = 0; k < side; ++k) {

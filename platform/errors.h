@@ -29,11 +29,12 @@ inline constexpr int pathNotFound = 76;
 // A platform service failed. The number is one of error_number; the text says what, in words,
 // for the dialogues that report a failure instead of ending the program.
 class PlatformError : public std::runtime_error {
-public:
-    PlatformError(int number, const std::string& what) : std::runtime_error(what), number_(number) {}
+  public:
+    PlatformError(int number, const std::string& what)
+        : std::runtime_error(what), number_(number) {}
     int number() const { return number_; }
 
-private:
+  private:
     int number_;
 };
 

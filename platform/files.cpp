@@ -101,27 +101,38 @@ void writeAll(OpenFile& file, const std::uint8_t* data, std::size_t size) {
 
 int ErrorNumberOfErrno(int errnoValue) {
     switch (errnoValue) {
-        case ENOENT: return error_number::fileNotFound;
-        case ENOTDIR: return error_number::pathNotFound;
+        case ENOENT:
+            return error_number::fileNotFound;
+        case ENOTDIR:
+            return error_number::pathNotFound;
         case EACCES:
         case EPERM:
-        case EROFS: return error_number::permissionDenied;
+        case EROFS:
+            return error_number::permissionDenied;
         case EISDIR:
         case ETXTBSY:
-        case EBUSY: return error_number::pathFileAccessError;
+        case EBUSY:
+            return error_number::pathFileAccessError;
         case ENOSPC:
         case EDQUOT:
-        case EFBIG: return error_number::diskFull;
+        case EFBIG:
+            return error_number::diskFull;
         case ENAMETOOLONG:
         case EINVAL:
-        case EILSEQ: return error_number::badFileName;
+        case EILSEQ:
+            return error_number::badFileName;
         case EMFILE:
-        case ENFILE: return error_number::tooManyFiles;
-        case ENOMEM: return error_number::outOfMemory;
-        case EBADF: return error_number::badFileNumber;
+        case ENFILE:
+            return error_number::tooManyFiles;
+        case ENOMEM:
+            return error_number::outOfMemory;
+        case EBADF:
+            return error_number::badFileNumber;
         case ENXIO:
-        case ENODEV: return error_number::diskNotReady;
-        default: return error_number::deviceError;
+        case ENODEV:
+            return error_number::diskNotReady;
+        default:
+            return error_number::deviceError;
     }
 }
 
@@ -143,7 +154,8 @@ std::string ResolveFileName(const std::string& name) {
 
 void FileOpen(int number, const std::string& name) {
     OpenFile& file = slot(number);
-    if (file.descriptor >= 0) throw PlatformError(error_number::fileAlreadyOpen, "file already open");
+    if (file.descriptor >= 0)
+        throw PlatformError(error_number::fileAlreadyOpen, "file already open");
     if (name.empty() || name.find('\0') != std::string::npos) {
         throw PlatformError(error_number::badFileName, "bad file name");
     }
@@ -175,7 +187,8 @@ std::int32_t FileLength(int number) {
     OpenFile& file = openSlot(number);
     struct stat info {};
     if (::fstat(file.descriptor, &info) != 0) failWithErrno("cannot read " + file.path);
-    if (info.st_size > INT32_MAX) throw PlatformError(error_number::overflow, file.path + " too long");
+    if (info.st_size > INT32_MAX)
+        throw PlatformError(error_number::overflow, file.path + " too long");
     return static_cast<std::int32_t>(info.st_size);
 }
 
@@ -189,7 +202,8 @@ std::int32_t FilePosition(int number) {
 void FileSeek(int number, std::int32_t position) {
     OpenFile& file = openSlot(number);
     if (position < 1) throw PlatformError(error_number::badValue, "bad file position");
-    if (::lseek(file.descriptor, position - 1, SEEK_SET) < 0) failWithErrno("cannot seek " + file.path);
+    if (::lseek(file.descriptor, position - 1, SEEK_SET) < 0)
+        failWithErrno("cannot seek " + file.path);
 }
 
 std::size_t FileReadBytes(int number, std::span<std::uint8_t> bytes) {
@@ -225,7 +239,9 @@ void FileWriteBytes(int number, std::span<const std::uint8_t> bytes) {
     writeAll(openSlot(number), bytes.data(), bytes.size());
 }
 
-void FileWriteByte(int number, std::uint8_t value) { FileWriteBytes(number, {&value, 1}); }
+void FileWriteByte(int number, std::uint8_t value) {
+    FileWriteBytes(number, {&value, 1});
+}
 
 void FileWriteWord(int number, std::int16_t value) {
     const auto bits = static_cast<std::uint16_t>(value);
@@ -270,7 +286,8 @@ std::string followLinks(std::string path) {
             path = target;
         } else {
             const auto slash = path.find_last_of('/');
-            path = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + target;
+            path =
+                (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + target;
         }
     }
     errno = ELOOP;
@@ -358,8 +375,7 @@ void MoveFileOver(const std::string& source, const std::string& target) {
         syncDirectory(directoryOf(to));
         return;
     }
-    if (errno != EXDEV)
-        failWithErrno("cannot replace " + to);
+    if (errno != EXDEV) failWithErrno("cannot replace " + to);
     // The target lies on another file system: its content is replaced in its own directory.
     ReplaceFileContents(to, ReadWholeFile(from));
     if (unlinkPath(from) != 0) failWithErrno("cannot delete " + from);
@@ -387,4 +403,6 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& name) {
     return bytes;
 }
 
-bool FileExists(const std::string& name) { return !name.empty() && exists(ResolveFileName(name)); }
+bool FileExists(const std::string& name) {
+    return !name.empty() && exists(ResolveFileName(name));
+}

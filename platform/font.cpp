@@ -6,8 +6,12 @@ void SetFont(int width, int height, const std::uint8_t* glyphs) {
     machine.font = {width, height, glyphs};
 }
 
-int FontWidth() { return machine.font.width; }
-int FontHeight() { return machine.font.height; }
+int FontWidth() {
+    return machine.font.width;
+}
+int FontHeight() {
+    return machine.font.height;
+}
 
 void DrawGlyph(int code, int x, int y, int colour) {
     const FontSpec& font = machine.font;

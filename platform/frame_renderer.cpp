@@ -38,8 +38,7 @@ std::optional<WindowRect> intersect(const WindowRect& a, const WindowRect& b) {
     const int left = std::max(a.x, b.x), top = std::max(a.y, b.y);
     const int right = std::min(a.x + a.width, b.x + b.width);
     const int bottom = std::min(a.y + a.height, b.y + b.height);
-    if (right <= left || bottom <= top)
-        return std::nullopt;
+    if (right <= left || bottom <= top) return std::nullopt;
     return WindowRect{left, top, right - left, bottom - top};
 }
 
@@ -103,8 +102,7 @@ void FrameRenderer::updateColourTable(const Machine& state) {
 const std::vector<WindowRect>& FrameRenderer::update(const Machine& state, bool cursorLit,
                                                      bool screenTouched) {
     changed_.clear();
-    if (canvas_.pixels == nullptr)
-        return changed_;
+    if (canvas_.pixels == nullptr) return changed_;
     const bool whole = redrawAll_ || state.mode != mode_;
     if (whole) {
         startMode(state);
@@ -118,17 +116,13 @@ const std::vector<WindowRect>& FrameRenderer::update(const Machine& state, bool 
     const auto pointer = pointerRect(state);
     const auto cursor = cursorRect(state, cursorLit);
     for (const auto& [before, now] : {std::pair{shownPointer_, pointer}, {shownCursor_, cursor}}) {
-        if (whole || before == now)
-            continue;
-        if (before)
-            changed_.push_back(*before);
-        if (now)
-            changed_.push_back(*now);
+        if (whole || before == now) continue;
+        if (before) changed_.push_back(*before);
+        if (now) changed_.push_back(*now);
     }
     shownPointer_ = pointer;
     shownCursor_ = cursor;
-    for (WindowRect& rect : changed_)
-        redraw(rect, state);
+    for (WindowRect& rect : changed_) redraw(rect, state);
     std::erase_if(changed_, [](const WindowRect& rect) { return rect.width == 0; });
     return changed_;
 }
@@ -142,8 +136,7 @@ void FrameRenderer::startMode(const Machine& state) {
         placement_ = graphics_;
         base_.resize(screenWidth * screenHeight);
         shownFramebuffer_ = state.framebuffer;
-        for (std::size_t i = 0; i < base_.size(); ++i)
-            base_[i] = colours_[shownFramebuffer_[i]];
+        for (std::size_t i = 0; i < base_.size(); ++i) base_[i] = colours_[shownFramebuffer_[i]];
     } else {
         placement_ = PlaceScreen(canvas_.width, canvas_.height, textBaseWidth, textBaseHeight);
         base_.resize(textBaseWidth * textBaseHeight);
@@ -162,20 +155,17 @@ void FrameRenderer::startMode(const Machine& state) {
 // unchanged rows of an unchanged palette are skipped with a plain byte comparison.
 void FrameRenderer::collectGraphicsChanges(const Machine& state) {
     const bool paletteChanged = state.colourRegisters != shownRegisters_;
-    if (paletteChanged)
-        updateColourTable(state);
+    if (paletteChanged) updateColourTable(state);
     for (int top = 0; top < screenHeight; top += bandRows) {
         int left = screenWidth, right = -1, firstRow = screenHeight, lastRow = -1;
         for (int y = top; y < top + bandRows; ++y) {
             const std::uint8_t* now = state.framebuffer.data() + y * screenWidth;
             std::uint8_t* shown = shownFramebuffer_.data() + y * screenWidth;
-            if (!paletteChanged && std::memcmp(now, shown, screenWidth) == 0)
-                continue;
+            if (!paletteChanged && std::memcmp(now, shown, screenWidth) == 0) continue;
             std::uint32_t* pixels = base_.data() + y * screenWidth;
             for (int x = 0; x < screenWidth; ++x) {
                 const std::uint32_t pixel = colours_[now[x]];
-                if (pixel == pixels[x])
-                    continue;
+                if (pixel == pixels[x]) continue;
                 pixels[x] = pixel;
                 left = std::min(left, x);
                 right = std::max(right, x);
@@ -184,8 +174,7 @@ void FrameRenderer::collectGraphicsChanges(const Machine& state) {
             }
             std::memcpy(shown, now, screenWidth);
         }
-        if (right >= 0)
-            addBaseRect(left, firstRow, right - left + 1, lastRow - firstRow + 1);
+        if (right >= 0) addBaseRect(left, firstRow, right - left + 1, lastRow - firstRow + 1);
     }
 }
 
@@ -194,8 +183,7 @@ void FrameRenderer::collectTextChanges(const Machine& state) {
         int first = textColumns, last = -1;
         for (int column = 0; column < textColumns; ++column) {
             const std::size_t at = row * textColumns + column;
-            if (state.textScreen[at] == shownText_[at])
-                continue;
+            if (state.textScreen[at] == shownText_[at]) continue;
             shownText_[at] = state.textScreen[at];
             drawGlyphCell(row, column, shownText_[at]);
             first = std::min(first, column);
@@ -215,8 +203,7 @@ void FrameRenderer::drawGlyphCell(int row, int column, std::uint8_t code) {
         const std::uint8_t bits = glyph[r / 2];
         std::uint32_t* pixels =
             base_.data() + (row * textCellHeight + r) * textBaseWidth + column * glyphSide;
-        for (int k = 0; k < glyphSide; ++k)
-            pixels[k] = (bits & (0x80 >> k)) ? ink : paper;
+        for (int k = 0; k < glyphSide; ++k) pixels[k] = (bits & (0x80 >> k)) ? ink : paper;
     }
 }
 
@@ -227,8 +214,7 @@ void FrameRenderer::addBaseRect(int x, int y, int width, int height) {
 }
 
 std::optional<WindowRect> FrameRenderer::pointerRect(const Machine& state) const {
-    if (state.mouse.hideCounter != 0)
-        return std::nullopt;
+    if (state.mouse.hideCounter != 0) return std::nullopt;
     const int scale = graphics_.scale;
     const WindowRect arrow{graphics_.left + state.mouse.x * scale,
                            graphics_.top + state.mouse.y * scale, pointerWidth * scale,
@@ -238,8 +224,7 @@ std::optional<WindowRect> FrameRenderer::pointerRect(const Machine& state) const
 }
 
 std::optional<WindowRect> FrameRenderer::cursorRect(const Machine& state, bool cursorLit) const {
-    if (!state.cursor.shown || !cursorLit)
-        return std::nullopt;
+    if (!state.cursor.shown || !cursorLit) return std::nullopt;
     const bool text = mode_ == DisplayMode::text;
     const int columns = text ? textColumns : graphicsTextColumns;
     const int row = std::clamp(state.cursor.row, 1, textRows) - 1;
@@ -271,8 +256,7 @@ void FrameRenderer::redraw(WindowRect& rect, const Machine& state) {
     rect = *clipped;
     const WindowRect area = areaOf(placement_);
     const auto inside = intersect(rect, area);
-    if (!inside || inside != rect)
-        fillCanvas(rect, packed(0, 0, 0));
+    if (!inside || inside != rect) fillCanvas(rect, packed(0, 0, 0));
     if (inside) {
         const int scale = placement_.scale;
         const int firstColumn = (inside->x - area.x) / scale;
@@ -309,11 +293,9 @@ void FrameRenderer::redraw(WindowRect& rect, const Machine& state) {
 }
 
 void FrameRenderer::drawPointer(const WindowRect& clip, const Machine& state) {
-    if (!shownPointer_)
-        return;
+    if (!shownPointer_) return;
     const auto part = intersect(*shownPointer_, clip);
-    if (!part)
-        return;
+    if (!part) return;
     const int scale = graphics_.scale;
     const int originX = graphics_.left + state.mouse.x * scale;
     const int originY = graphics_.top + state.mouse.y * scale;
@@ -323,8 +305,7 @@ void FrameRenderer::drawPointer(const WindowRect& clip, const Machine& state) {
         std::uint32_t* row = canvas_.pixels + static_cast<std::size_t>(y) * canvas_.pitch;
         for (int x = part->x; x < part->x + part->width; ++x) {
             const char dot = shapeRow[(x - originX) / scale];
-            if (dot != '.')
-                row[x] = dot == 'X' ? outline : inside;
+            if (dot != '.') row[x] = dot == 'X' ? outline : inside;
         }
     }
 }

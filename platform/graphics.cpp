@@ -9,14 +9,18 @@
 
 namespace {
 
-std::uint8_t* row(int y) { return machine.framebuffer.data() + y * screenWidth; }
+std::uint8_t* row(int y) {
+    return machine.framebuffer.data() + y * screenWidth;
+}
 
-bool onScreen(int x, int y) { return x >= 0 && x < screenWidth && y >= 0 && y < screenHeight; }
+bool onScreen(int x, int y) {
+    return x >= 0 && x < screenWidth && y >= 0 && y < screenHeight;
+}
 
 // Plots the pixels of one line or box side, consuming one mask bit per pixel that is on the
 // screen. The mask lives on between the sides of a box outline.
 class MaskedPlotter {
-public:
+  public:
     MaskedPlotter(std::uint8_t colour, std::uint16_t mask) : colour_(colour), mask_(mask) {}
 
     void plot(int x, int y) {
@@ -64,12 +68,14 @@ public:
         }
     }
 
-private:
+  private:
     std::uint8_t colour_;
     std::uint16_t mask_;
 };
 
-std::uint8_t low8(int colour) { return static_cast<std::uint8_t>(colour & 0xFF); }
+std::uint8_t low8(int colour) {
+    return static_cast<std::uint8_t>(colour & 0xFF);
+}
 
 // The visible part of an image placed at (x, y), as offsets into the image.
 struct ClippedSpan {
@@ -115,7 +121,9 @@ void SetPixel(int x, int y, int colour) {
     NoteScreenChange();
 }
 
-int GetPixel(int x, int y) { return onScreen(x, y) ? row(y)[x] : 0; }
+int GetPixel(int x, int y) {
+    return onScreen(x, y) ? row(y)[x] : 0;
+}
 
 void FillRect(int x, int y, int w, int h, int colour) {
     if (w <= 0 || h <= 0) return;

@@ -45,8 +45,7 @@ void PutImage(int x, int y, int width, int height, std::span<const std::uint8_t>
 
 // Colour-0 pixels leave the screen as it is. Clipped at the left and the top; an image whose
 // last column passes 318 or whose last row passes 198 is not drawn at all.
-void PutImageTransparent(int x, int y, int width, int height,
-                         std::span<const std::uint8_t> pixels);
+void PutImageTransparent(int x, int y, int width, int height, std::span<const std::uint8_t> pixels);
 
 // Copies the rectangle between two corners given in either order into an image. Pixels off the
 // screen read as 0. Raises a platform error when the rectangle does not fit the room.

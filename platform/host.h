@@ -4,7 +4,7 @@
 // that read input or wait call the installed host first, so the machine's input state is current
 // and the screen the user sees keeps up with the framebuffer.
 class Host {
-public:
+  public:
     virtual ~Host() = default;
 
     // Takes in what happened outside since the last call (keys, pointer, buttons, window events)

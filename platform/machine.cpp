@@ -32,7 +32,9 @@ void ResetMachine() {
     machine = Machine{};
 }
 
-void InstallHost(Host& host) { installedHost = &host; }
+void InstallHost(Host& host) {
+    installedHost = &host;
+}
 
 void UninstallHost(const Host& host) {
     if (installedHost == &host) installedHost = nullptr;
@@ -43,4 +45,6 @@ Host& CurrentHost() {
     return *installedHost;
 }
 
-void EndProgram(int code) { throw ProgramExit{code}; }
+void EndProgram(int code) {
+    throw ProgramExit{code};
+}

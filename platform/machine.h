@@ -16,7 +16,7 @@ inline constexpr int textColumns = 80;
 inline constexpr int textRows = 25;
 inline constexpr int graphicsTextColumns = 40;  // 8 × 8 cells over the graphics screen
 inline constexpr int keyBufferSize = 15;
-inline constexpr int maxOpenFiles = 255;         // file numbers 1 to 255
+inline constexpr int maxOpenFiles = 255;  // file numbers 1 to 255
 
 enum class DisplayMode { text, graphics };
 
@@ -36,7 +36,7 @@ struct BufferedKey {
 
 // The BIOS keyboard buffer: a ring that holds 15 keys and drops keys typed while it is full.
 class KeyBuffer {
-public:
+  public:
     bool empty() const { return count_ == 0; }
     int size() const { return count_; }
     // Returns false when the buffer was full and the key was dropped.
@@ -45,7 +45,7 @@ public:
     BufferedKey pop();
     void clear() { head_ = count_ = 0; }
 
-private:
+  private:
     std::array<BufferedKey, keyBufferSize> keys_{};
     int head_ = 0;
     int count_ = 0;
@@ -59,9 +59,9 @@ struct TextCursor {
 
 struct MouseDevice {
     bool installed = true;
-    int x = 0;           // 0 to 319
-    int y = 0;           // 0 to 199
-    int buttons = 0;     // bit 0 left, bit 1 right, bit 2 middle
+    int x = 0;             // 0 to 319
+    int y = 0;             // 0 to 199
+    int buttons = 0;       // bit 0 left, bit 1 right, bit 2 middle
     int hideCounter = -1;  // the pointer shows while this is 0; never above 0
 };
 
@@ -87,7 +87,7 @@ struct Machine {
     DisplayMode mode = DisplayMode::text;
     std::array<std::uint8_t, screenWidth * screenHeight> framebuffer{};
     std::array<Rgb6, 256> colourRegisters{};
-    std::array<std::uint8_t, textColumns * textRows> textScreen = blankTextScreen();  // codes
+    std::array<std::uint8_t, textColumns* textRows> textScreen = blankTextScreen();  // codes
     TextCursor cursor;
     KeyBuffer keys;
     std::uint8_t lastScanCode = 0;
@@ -105,7 +105,9 @@ struct Machine {
 extern Machine machine;
 
 // Marks the visible state changed (see Machine::screenChanges).
-inline void NoteScreenChange() { ++machine.screenChanges; }
+inline void NoteScreenChange() {
+    ++machine.screenChanges;
+}
 
 // Puts the machine back to its power-on state: text mode, blank screens, empty keyboard buffer,
 // a mouse driver present, no font. Files left open are closed.

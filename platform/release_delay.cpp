@@ -11,12 +11,10 @@ void ReleaseDelay::pressed(int id, Clock::time_point now) {
 bool ReleaseDelay::releaseNow(int id, Clock::time_point now) {
     const auto press = std::find_if(pressedAt_.begin(), pressedAt_.end(),
                                     [id](const Event& event) { return event.id == id; });
-    if (press == pressedAt_.end())
-        return true;
+    if (press == pressedAt_.end()) return true;
     const Clock::time_point due = press->at + shortest_;
     pressedAt_.erase(press);
-    if (now >= due)
-        return true;
+    if (now >= due) return true;
     const auto later = std::find_if(held_.begin(), held_.end(),
                                     [due](const Event& event) { return event.at > due; });
     held_.insert(later, {id, due});
@@ -33,7 +31,6 @@ std::vector<int> ReleaseDelay::takeDue(Clock::time_point now) {
 }
 
 std::optional<ReleaseDelay::Clock::time_point> ReleaseDelay::nextDue() const {
-    if (held_.empty())
-        return std::nullopt;
+    if (held_.empty()) return std::nullopt;
     return held_.front().at;
 }

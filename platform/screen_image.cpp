@@ -46,7 +46,8 @@ RgbImage RenderScreen() {
                 for (int k = 0; k < 8; ++k) {
                     if (!(glyphs[code * 8 + r] & (0x80 >> k))) continue;
                     const std::size_t at =
-                        ((row * 8 + r) * static_cast<std::size_t>(image.width) + column * 8 + k) * 3;
+                        ((row * 8 + r) * static_cast<std::size_t>(image.width) + column * 8 + k) *
+                        3;
                     image.rgb[at] = image.rgb[at + 1] = image.rgb[at + 2] = 0xAA;
                 }
             }
@@ -94,7 +95,8 @@ RgbImage ReadPng(const std::string& path) {
     image.height = static_cast<int>(png_get_image_height(png, info));
     image.rgb.resize(static_cast<std::size_t>(image.width) * image.height * 3);
     for (int y = 0; y < image.height; ++y) {
-        png_read_row(png, image.rgb.data() + static_cast<std::size_t>(y) * image.width * 3, nullptr);
+        png_read_row(png, image.rgb.data() + static_cast<std::size_t>(y) * image.width * 3,
+                     nullptr);
     }
     png_destroy_read_struct(&png, &info, nullptr);
     return image;

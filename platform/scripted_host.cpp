@@ -9,18 +9,25 @@
 
 ScriptedHost::ScriptedHost(int pollsPerStep) : pollsPerStep_(pollsPerStep) {}
 
-ScriptedHost::~ScriptedHost() { UninstallHost(*this); }
+ScriptedHost::~ScriptedHost() {
+    UninstallHost(*this);
+}
 
 namespace {
 
 // The keyboard flag bit of a Shift, Ctrl or Alt key, or 0 for any other key.
 std::uint8_t flagOfKey(std::uint8_t scanCode) {
     switch (scanCode) {
-        case scan_code::rightShift: return 1;
-        case scan_code::leftShift: return 2;
-        case scan_code::ctrl: return 4;
-        case scan_code::alt: return 8;
-        default: return 0;
+        case scan_code::rightShift:
+            return 1;
+        case scan_code::leftShift:
+            return 2;
+        case scan_code::ctrl:
+            return 4;
+        case scan_code::alt:
+            return 8;
+        default:
+            return 0;
     }
 }
 
@@ -84,9 +91,13 @@ ScriptedHost& ScriptedHost::type(std::string_view text) {
     return *this;
 }
 
-ScriptedHost& ScriptedHost::enter() { return tapKey(scan_code::enter, '\r', pollsPerStep_); }
+ScriptedHost& ScriptedHost::enter() {
+    return tapKey(scan_code::enter, '\r', pollsPerStep_);
+}
 
-ScriptedHost& ScriptedHost::escape() { return tapKey(scan_code::escape, 27, pollsPerStep_); }
+ScriptedHost& ScriptedHost::escape() {
+    return tapKey(scan_code::escape, 27, pollsPerStep_);
+}
 
 ScriptedHost& ScriptedHost::arrow(std::uint8_t scanCode) {
     return tapKey(scanCode, 0, pollsPerStep_);
@@ -101,7 +112,9 @@ ScriptedHost& ScriptedHost::wait(int polls) {
     return add([] {});
 }
 
-ScriptedHost& ScriptedHost::then(std::function<void()> action) { return add(std::move(action)); }
+ScriptedHost& ScriptedHost::then(std::function<void()> action) {
+    return add(std::move(action));
+}
 
 ScriptedHost& ScriptedHost::after(int polls) {
     nextDelay_ = polls;
@@ -128,7 +141,9 @@ std::optional<int> ScriptedHost::run(const std::function<void()>& program) {
     return std::nullopt;
 }
 
-void ScriptedHost::screenshot(const std::string& path) const { WritePng(path, RenderScreen()); }
+void ScriptedHost::screenshot(const std::string& path) const {
+    WritePng(path, RenderScreen());
+}
 
 void ScriptedHost::pump() {
     ++polls_;
@@ -145,8 +160,14 @@ void ScriptedHost::waitRetrace() {
     pump();
 }
 
-void ScriptedHost::tone(double hertz, double seconds) { tones_.push_back({hertz, seconds}); }
+void ScriptedHost::tone(double hertz, double seconds) {
+    tones_.push_back({hertz, seconds});
+}
 
-void ScriptedHost::beep() { ++beeps_; }
+void ScriptedHost::beep() {
+    ++beeps_;
+}
 
-void ScriptedHost::warpPointer(int x, int y) { warps_.emplace_back(x, y); }
+void ScriptedHost::warpPointer(int x, int y) {
+    warps_.emplace_back(x, y);
+}

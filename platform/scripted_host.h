@@ -32,7 +32,7 @@ struct ScriptFinished {};
 // The steps change the machine directly. Steps start after the first poll; after(0) makes the
 // next step happen at once (a button already held when the routine starts, say).
 class ScriptedHost : public Host {
-public:
+  public:
     // pollsPerStep: the polls between two steps unless a step says otherwise.
     explicit ScriptedHost(int pollsPerStep = 12);
     ~ScriptedHost() override;
@@ -105,7 +105,7 @@ public:
     void beep() override;
     void warpPointer(int x, int y) override;
 
-private:
+  private:
     struct Step {
         int delay;
         std::function<void()> apply;

@@ -13,17 +13,14 @@ SdlEventWait::SdlEventWait(SDL_Window* window) {
 }
 
 bool SdlEventWait::wait(int timeoutMilliseconds) {
-    if (connection_ < 0)
-        return SDL_WaitEventTimeout(nullptr, timeoutMilliseconds) == 1;
-    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE)
-        return true;
+    if (connection_ < 0) return SDL_WaitEventTimeout(nullptr, timeoutMilliseconds) == 1;
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return true;
     auto* display = static_cast<Display*>(display_);
     XFlush(display);
     // Events Xlib has read already (while waiting for a reply, say) are no longer on the socket.
     if (XEventsQueued(display, QueuedAlready) == 0) {
         pollfd connection{connection_, POLLIN, 0};
-        if (poll(&connection, 1, timeoutMilliseconds) <= 0)
-            return false;
+        if (poll(&connection, 1, timeoutMilliseconds) <= 0) return false;
     }
     SDL_PumpEvents();
     return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;

@@ -48,8 +48,7 @@ constexpr bool tracePresents = false;
 // when no display answers, and a program would run on with no window at all.
 void chooseWindowSystem() {
     std::string systems;
-    if (std::getenv("DISPLAY") != nullptr)
-        systems = "x11";
+    if (std::getenv("DISPLAY") != nullptr) systems = "x11";
     if (std::getenv("WAYLAND_DISPLAY") != nullptr)
         systems += systems.empty() ? "wayland" : ",wayland";
     if (systems.empty()) {
@@ -77,8 +76,7 @@ void chooseSdlBehaviour() {
 // The largest whole multiple of the screen that fits the desktop with room to spare.
 int firstScale() {
     SDL_Rect desktop{};
-    if (SDL_GetDisplayUsableBounds(0, &desktop) != 0)
-        return smallestFirstScale;
+    if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) return smallestFirstScale;
     const int fits =
         std::min((desktop.w - desktopRoom) / screenWidth, (desktop.h - desktopRoom) / screenHeight);
     return std::max(smallestFirstScale, fits);
@@ -107,15 +105,13 @@ bool isEnter(SDL_Keycode key) {
 
 // Milliseconds until the deadline, rounded up; -1 for no deadline.
 int millisecondsUntil(std::optional<Clock::time_point> deadline) {
-    if (!deadline)
-        return -1;
+    if (!deadline) return -1;
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
     return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
 }
 
 void consider(std::optional<Clock::time_point>& earliest, std::optional<Clock::time_point> t) {
-    if (t && (!earliest || *t < *earliest))
-        earliest = t;
+    if (t && (!earliest || *t < *earliest)) earliest = t;
 }
 
 }  // namespace
@@ -198,8 +194,7 @@ void SdlHost::Window::open() {
     const int scale = firstScale();
     window_ = SDL_CreateWindow("pixmint", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                screenWidth * scale, screenHeight * scale, SDL_WINDOW_RESIZABLE);
-    if (window_ == nullptr)
-        fail("cannot open a window");
+    if (window_ == nullptr) fail("cannot open a window");
     // The text screen needs 640 × 400 pixels for its 8 × 16 cells.
     SDL_SetWindowMinimumSize(window_, 2 * screenWidth, 2 * screenHeight);
     SDL_ShowCursor(SDL_DISABLE);
@@ -213,17 +208,14 @@ void SdlHost::Window::open() {
 
 void SdlHost::Window::close() {
     sound_.close();
-    if (ownCanvas_ != nullptr)
-        SDL_FreeSurface(ownCanvas_);
-    if (window_ != nullptr)
-        SDL_DestroyWindow(window_);
+    if (ownCanvas_ != nullptr) SDL_FreeSurface(ownCanvas_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
     SDL_Quit();
 }
 
 void SdlHost::Window::attachCanvas() {
     windowSurface_ = SDL_GetWindowSurface(window_);
-    if (windowSurface_ == nullptr)
-        fail("cannot draw into the window");
+    if (windowSurface_ == nullptr) fail("cannot draw into the window");
     if (ownCanvas_ != nullptr) {
         SDL_FreeSurface(ownCanvas_);
         ownCanvas_ = nullptr;
@@ -232,8 +224,7 @@ void SdlHost::Window::attachCanvas() {
     if (windowSurface_->format->BytesPerPixel != 4) {
         ownCanvas_ = SDL_CreateRGBSurfaceWithFormat(0, windowSurface_->w, windowSurface_->h, 32,
                                                     SDL_PIXELFORMAT_XRGB8888);
-        if (ownCanvas_ == nullptr)
-            fail("cannot draw into the window");
+        if (ownCanvas_ == nullptr) fail("cannot draw into the window");
         canvas = ownCanvas_;
     }
     const SDL_PixelFormat& format = *canvas->format;
@@ -255,8 +246,7 @@ void SdlHost::Window::pump() {
     quietPolls_ = events || keysTaken ? 0 : quietPolls_ + 1;
     const bool settled = quietPolls_ >= quietPollsBeforeWaiting;
     serve(now, settled);
-    if (!settled)
-        return;
+    if (!settled) return;
     // The program has done all it had to do and keeps polling: sleep until an event comes or
     // the host has something to do (a frame to present, the cursor to blink, a held-back
     // release). Whatever ends the sleep may change what the program reads, so it gets a full
@@ -293,8 +283,7 @@ void SdlHost::Window::waitRetrace() {
         const Clock::time_point now = Clock::now();
         takeEvents(now);
         serve(now, true);
-        if (now >= nextTick)
-            return;
+        if (now >= nextTick) return;
         std::optional<Clock::time_point> deadline = nextTick;
         consider(deadline, nextDeadline());
         eventWait_->wait(millisecondsUntil(deadline));
@@ -341,8 +330,7 @@ void SdlHost::Window::handle(const SDL_Event& event, Clock::time_point now) {
         case SDL_KEYDOWN:
             if (isEnter(event.key.keysym.sym) && (event.key.keysym.mod & KMOD_ALT)) {
                 // Alt+Enter belongs to the window, not to the program.
-                if (!event.key.repeat)
-                    toggleFullScreen();
+                if (!event.key.repeat) toggleFullScreen();
                 swallowEnterRelease_ = true;
                 break;
             }
@@ -381,8 +369,7 @@ void SdlHost::Window::handleWindowEvent(const SDL_WindowEvent& event) {
 
 void SdlHost::Window::movePointer(int windowX, int windowY) {
     const ScreenPoint point = ScreenPixelAt(renderer_.graphicsPlacement(), windowX, windowY);
-    if (point.x == machine.mouse.x && point.y == machine.mouse.y)
-        return;
+    if (point.x == machine.mouse.x && point.y == machine.mouse.y) return;
     machine.mouse.x = point.x;
     machine.mouse.y = point.y;
     NoteScreenChange();
@@ -401,8 +388,7 @@ void SdlHost::Window::pinPointerToEdge() {
 void SdlHost::Window::pressButton(const SDL_MouseButtonEvent& event, Clock::time_point now) {
     movePointer(event.x, event.y);
     const int bit = buttonBit(event.button);
-    if (bit == 0)
-        return;
+    if (bit == 0) return;
     machine.mouse.buttons |= bit;
     buttonReleases_.pressed(bit, now);
 }
@@ -410,8 +396,7 @@ void SdlHost::Window::pressButton(const SDL_MouseButtonEvent& event, Clock::time
 void SdlHost::Window::releaseButton(const SDL_MouseButtonEvent& event, Clock::time_point now) {
     movePointer(event.x, event.y);
     const int bit = buttonBit(event.button);
-    if (bit != 0 && buttonReleases_.releaseNow(bit, now))
-        machine.mouse.buttons &= ~bit;
+    if (bit != 0 && buttonReleases_.releaseNow(bit, now)) machine.mouse.buttons &= ~bit;
 }
 
 void SdlHost::Window::toggleFullScreen() {
@@ -422,8 +407,7 @@ void SdlHost::Window::toggleFullScreen() {
 void SdlHost::Window::warpPointer(int x, int y) {
     // The program moves the pointer inside its window; a user's pointer elsewhere on the
     // desktop is left where the user put it.
-    if (SDL_GetMouseFocus() != window_)
-        return;
+    if (SDL_GetMouseFocus() != window_) return;
     const ScreenPlacement placement = renderer_.graphicsPlacement();
     SDL_WarpMouseInWindow(window_, placement.left + x * placement.scale + placement.scale / 2,
                           placement.top + y * placement.scale + placement.scale / 2);
@@ -431,15 +415,13 @@ void SdlHost::Window::warpPointer(int x, int y) {
 
 void SdlHost::Window::serve(Clock::time_point now, bool programSettled) {
     keyboard_.applyDueReleases(now);
-    for (const int bit : buttonReleases_.takeDue(now))
-        machine.mouse.buttons &= ~bit;
+    for (const int bit : buttonReleases_.takeDue(now)) machine.mouse.buttons &= ~bit;
     presentIfDue(now, programSettled);
     sound_.pauseWhenDone(now);
 }
 
 bool SdlHost::Window::cursorLit(Clock::time_point now) const {
-    if (!machine.cursor.shown)
-        return true;
+    if (!machine.cursor.shown) return true;
     const auto ticks = (now - epoch_) / retraceTick;
     return (ticks / ticksPerBlinkPhase) % 2 == 0;
 }
@@ -459,10 +441,8 @@ void SdlHost::Window::presentIfDue(Clock::time_point now, bool programSettled) {
         presentPending_ = true;
         pendingSince_ = now;
     }
-    if (now - lastPresent_ < retraceTick)
-        return;
-    if (!programSettled && now - pendingSince_ < retraceTick)
-        return;
+    if (now - lastPresent_ < retraceTick) return;
+    if (!programSettled && now - pendingSince_ < retraceTick) return;
     present(now, lit);
 }
 
@@ -475,8 +455,7 @@ void SdlHost::Window::present(Clock::time_point now, bool cursorLit) {
     shownCursorLit_ = cursorLit;
     presentPending_ = false;
     const std::vector<WindowRect>& changed = renderer_.update(machine, cursorLit, screenTouched);
-    if (changed.empty() && !sendWhole_)
-        return;
+    if (changed.empty() && !sendWhole_) return;
     send(changed);
     lastPresent_ = now;
     if constexpr (tracePresents) {
@@ -498,16 +477,14 @@ void SdlHost::Window::send(const std::vector<WindowRect>& changed) {
     }
     sendWhole_ = false;
     if (ownCanvas_ != nullptr) {
-        for (SDL_Rect rect : rects_)
-            SDL_BlitSurface(ownCanvas_, &rect, windowSurface_, &rect);
+        for (SDL_Rect rect : rects_) SDL_BlitSurface(ownCanvas_, &rect, windowSurface_, &rect);
     }
     SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
 }
 
 std::optional<Clock::time_point> SdlHost::Window::nextDeadline() const {
     std::optional<Clock::time_point> earliest;
-    if (presentPending_)
-        consider(earliest, lastPresent_ + retraceTick);
+    if (presentPending_) consider(earliest, lastPresent_ + retraceTick);
     if (machine.cursor.shown) {
         const auto phases = (Clock::now() - epoch_) / retraceTick / ticksPerBlinkPhase;
         consider(earliest, epoch_ + (phases + 1) * ticksPerBlinkPhase * retraceTick);

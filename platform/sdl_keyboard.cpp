@@ -62,31 +62,25 @@ std::optional<PcKey> keyWithoutText(SDL_Keycode key, std::uint16_t modifiers) {
 
 // With Num Lock off the keypad's digit keys are the cursor keys of the same scan codes.
 bool isKeypadWithoutNumLock(SDL_Keycode key, std::uint16_t modifiers) {
-    if (modifiers & KMOD_NUM)
-        return false;
+    if (modifiers & KMOD_NUM) return false;
     return (key >= SDLK_KP_1 && key <= SDLK_KP_0) || key == SDLK_KP_PERIOD;
 }
 
 std::uint8_t shiftBitOf(std::uint8_t makeCode) {
-    if (makeCode == scan_code::leftShift)
-        return leftShiftBit;
-    if (makeCode == scan_code::rightShift)
-        return rightShiftBit;
+    if (makeCode == scan_code::leftShift) return leftShiftBit;
+    if (makeCode == scan_code::rightShift) return rightShiftBit;
     return 0;
 }
 
 // One code point from UTF-8 text; advances the pointer. Malformed bytes give 0.
 char32_t nextCodePoint(const unsigned char*& text) {
     const unsigned char first = *text++;
-    if (first < 0x80)
-        return first;
+    if (first < 0x80) return first;
     const int extra = first >= 0xF0 ? 3 : first >= 0xE0 ? 2 : first >= 0xC0 ? 1 : -1;
-    if (extra < 0)
-        return 0;
+    if (extra < 0) return 0;
     char32_t value = first & (0x3F >> extra);
     for (int i = 0; i < extra; ++i) {
-        if ((*text & 0xC0) != 0x80)
-            return 0;
+        if ((*text & 0xC0) != 0x80) return 0;
         value = value << 6 | (*text++ & 0x3F);
     }
     return value;
@@ -103,10 +97,8 @@ void SdlKeyboard::setScanCode(std::uint8_t code) {
 // Shift keys have bits of their own and follow their own presses and releases.
 void SdlKeyboard::followModifiers(std::uint16_t modifiers) {
     std::uint8_t bits = machine.shiftBits & (leftShiftBit | rightShiftBit);
-    if (modifiers & KMOD_CTRL)
-        bits |= ctrlBit;
-    if (modifiers & KMOD_ALT)
-        bits |= altBit;
+    if (modifiers & KMOD_CTRL) bits |= ctrlBit;
+    if (modifiers & KMOD_ALT) bits |= altBit;
     machine.shiftBits = bits;
 }
 
@@ -115,8 +107,7 @@ void SdlKeyboard::keyDown(const SDL_KeyboardEvent& event, Clock::time_point now)
     const std::uint16_t modifiers = event.keysym.mod;
     typingKey_ = make;
     if (make != 0) {
-        if (!event.repeat)
-            releases_.pressed(make, now);
+        if (!event.repeat) releases_.pressed(make, now);
         setScanCode(make);
         machine.shiftBits |= shiftBitOf(make);
     }
@@ -137,8 +128,7 @@ void SdlKeyboard::keyDown(const SDL_KeyboardEvent& event, Clock::time_point now)
 void SdlKeyboard::keyUp(const SDL_KeyboardEvent& event, Clock::time_point now) {
     followModifiers(event.keysym.mod);
     const std::uint8_t make = Set1MakeCode(event.keysym.scancode);
-    if (make == 0)
-        return;
+    if (make == 0) return;
     if (releases_.releaseNow(make, now)) {
         release(make, true);
     } else {
@@ -148,8 +138,7 @@ void SdlKeyboard::keyUp(const SDL_KeyboardEvent& event, Clock::time_point now) {
 
 void SdlKeyboard::release(std::uint8_t makeCode, bool scanCodeStillLast) {
     machine.shiftBits &= static_cast<std::uint8_t>(~shiftBitOf(makeCode));
-    if (scanCodeStillLast)
-        setScanCode(makeCode | scan_code::releaseBit);
+    if (scanCodeStillLast) setScanCode(makeCode | scan_code::releaseBit);
 }
 
 void SdlKeyboard::applyDueReleases(Clock::time_point now) {
@@ -163,8 +152,7 @@ void SdlKeyboard::textInput(const char* utf8) {
     const auto* text = reinterpret_cast<const unsigned char*>(utf8);
     while (*text != 0) {
         const std::uint8_t character = CodePage437FromUnicode(nextCodePoint(text));
-        if (character == 0)
-            continue;
+        if (character == 0) continue;
         // A key that the layout moved or that the window system made up for one character has
         // no scan code of its own; it gets the code of the key that types it on a US keyboard.
         const std::uint8_t scanCode =

@@ -13,23 +13,18 @@ constexpr auto drainMargin = std::chrono::milliseconds(100);
 }  // namespace
 
 void SdlSound::close() {
-    if (device_ != 0)
-        SDL_CloseAudioDevice(device_);
-    if (started_)
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (device_ != 0) SDL_CloseAudioDevice(device_);
+    if (started_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     device_ = 0;
     started_ = false;
     playingUntil_.reset();
 }
 
 bool SdlSound::open() {
-    if (device_ != 0)
-        return true;
-    if (unavailable_)
-        return false;
+    if (device_ != 0) return true;
+    if (unavailable_) return false;
     unavailable_ = true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        return false;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     started_ = true;
     SDL_AudioSpec wanted{};
     wanted.freq = 44100;
@@ -38,16 +33,14 @@ bool SdlSound::open() {
     wanted.samples = 512;
     SDL_AudioSpec obtained{};
     device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (device_ == 0)
-        return false;
+    if (device_ == 0) return false;
     unavailable_ = false;
     sampleRate_ = obtained.freq;
     return true;
 }
 
 void SdlSound::play(double hertz, double seconds, Clock::time_point now) {
-    if (hertz <= 0 || seconds <= 0 || !open())
-        return;
+    if (hertz <= 0 || seconds <= 0 || !open()) return;
     const auto count = static_cast<std::size_t>(std::lround(seconds * sampleRate_));
     std::vector<std::int16_t> samples(count);
     for (std::size_t i = 0; i < count; ++i) {
@@ -65,8 +58,7 @@ void SdlSound::play(double hertz, double seconds, Clock::time_point now) {
 }
 
 void SdlSound::pauseWhenDone(Clock::time_point now) {
-    if (!playingUntil_ || now < *playingUntil_)
-        return;
+    if (!playingUntil_ || now < *playingUntil_) return;
     if (SDL_GetQueuedAudioSize(device_) > 0) {
         playingUntil_ = now + drainMargin;
         return;

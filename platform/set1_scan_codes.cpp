@@ -34,7 +34,6 @@ std::uint8_t Set1MakeCode(int usbUsage) {
     if (usbUsage >= firstUsage && usbUsage < firstUsage + static_cast<int>(mainKeys.size())) {
         return mainKeys[usbUsage - firstUsage];
     }
-    if (usbUsage >= 0xE0 && usbUsage <= 0xE7)
-        return modifiers[usbUsage - 0xE0];
+    if (usbUsage >= 0xE0 && usbUsage <= 0xE7) return modifiers[usbUsage - 0xE0];
     return 0;
 }

@@ -2,4 +2,6 @@
 
 #include "platform/host.h"
 
-void WaitVerticalRetrace() { CurrentHost().waitRetrace(); }
+void WaitVerticalRetrace() {
+    CurrentHost().waitRetrace();
+}

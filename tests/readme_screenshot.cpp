@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
     const fs::path out = fs::absolute(argv[1]);
     EditorScenario scenario;
     for (const char* name : {"scr13_3.bsv", "icons.bsv", "MAIN.PAL"}) {
-        fs::copy_file(fs::path(PIXMINT_DATA_DIR) / name, name, fs::copy_options::overwrite_existing);
+        fs::copy_file(fs::path(PIXMINT_DATA_DIR) / name, name,
+                      fs::copy_options::overwrite_existing);
     }
     writeFile("PIXMINT.CFG", {1, 0, 1, 0, 1, 0});
     writeFile("GEM.SPR", gemSpriteFile());

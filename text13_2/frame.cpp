@@ -30,11 +30,9 @@ ButtonMeasure measure(std::string_view text) {
             m.widest = std::max(m.widest, static_cast<int>(i - lineStart + 1));
             lineStart = i + 1;
         }
-        if (separator)
-            ++m.separators;
+        if (separator) ++m.separators;
     }
-    if (m.separators == 0)
-        m.widest = static_cast<int>(text.size());
+    if (m.separators == 0) m.widest = static_cast<int>(text.size());
     return m;
 }
 

@@ -10,9 +10,7 @@ std::int32_t ShiftState() {
 
 int ReadKeyCode() {
     const std::string key = PollKey();
-    if (key.empty())
-        return 0;
-    if (key.size() == 2)
-        return -static_cast<unsigned char>(key[1]);
+    if (key.empty()) return 0;
+    if (key.size() == 2) return -static_cast<unsigned char>(key[1]);
     return static_cast<unsigned char>(key[0]);
 }

@@ -20,8 +20,7 @@ constexpr int keyDown = -80;
 // Reads the mouse until no button is down; gives the last reading.
 MouseReading waitForNoButtons() {
     MouseReading pointer = MouseState();
-    while (pointer.buttons != 0)
-        pointer = MouseState();
+    while (pointer.buttons != 0) pointer = MouseState();
     return pointer;
 }
 
@@ -38,8 +37,7 @@ class Menu {
                 entries_.push_back(text.substr(start));
             }
         }
-        if (entries_.empty())
-            entries_.push_back(text);
+        if (entries_.empty()) entries_.push_back(text);
         widest_ = 1;
         for (std::string_view entry : entries_) {
             widest_ = std::max(widest_, static_cast<int>(entry.size()));
@@ -119,8 +117,7 @@ int PullDownMenu(int x, int y, std::string_view entries) {
         const int r = menu.entryAt(pointer.x, pointer.y);
         if (r != 0 && r != s) {
             MouseHide();
-            if (s != 0)
-                menu.highlight(s, false);
+            if (s != 0) menu.highlight(s, false);
             s = r;
             menu.highlight(s, true);
             MouseShow();

@@ -20,8 +20,7 @@ namespace {
 
 std::string quoted(const std::string& word) {
     std::string text = "'";
-    for (char c : word)
-        text += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    for (char c : word) text += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return text + "'";
 }
 
@@ -37,8 +36,7 @@ std::size_t rowBytes(const TestPng& png) {
 
 RunResult runConvert(const std::vector<std::string>& arguments) {
     std::string command = quoted(PIXMINT_CONVERT);
-    for (const std::string& argument : arguments)
-        command += " " + quoted(argument);
+    for (const std::string& argument : arguments) command += " " + quoted(argument);
     // Test cases run as processes of their own, side by side: the names carry the process id.
     const std::string stem = "pixmint-convert-test-" + std::to_string(::getpid());
     const auto outName = std::filesystem::temp_directory_path() / (stem + "-out");
@@ -58,8 +56,7 @@ void writeFile(const std::string& name, std::span<const std::uint8_t> bytes) {
     std::ofstream file(name, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
-    if (!file)
-        throw std::runtime_error("cannot write " + name);
+    if (!file) throw std::runtime_error("cannot write " + name);
 }
 
 void writeText(const std::string& name, const std::string& text) {
@@ -68,8 +65,7 @@ void writeText(const std::string& name, const std::string& text) {
 
 std::vector<std::uint8_t> fileBytes(const std::string& name) {
     std::ifstream file(name, std::ios::binary);
-    if (!file)
-        throw std::runtime_error("cannot read " + name);
+    if (!file) throw std::runtime_error("cannot read " + name);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
@@ -103,15 +99,13 @@ SpriteImage makeSprite(int width, int height, int first) {
 
 std::vector<std::uint8_t> spriteFileBytes(const std::vector<SpriteImage>& sprites) {
     std::vector<std::uint8_t> bytes;
-    for (const SpriteImage& sprite : sprites)
-        appendSpriteRecord(bytes, sprite);
+    for (const SpriteImage& sprite : sprites) appendSpriteRecord(bytes, sprite);
     return bytes;
 }
 
 void writeTestPng(const std::string& name, const TestPng& png) {
     std::FILE* file = std::fopen(name.c_str(), "wb");
-    if (file == nullptr)
-        throw std::runtime_error("cannot write " + name);
+    if (file == nullptr) throw std::runtime_error("cannot write " + name);
     png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(writer);
     std::vector<png_bytep> rows;
@@ -139,8 +133,7 @@ void writeTestPng(const std::string& name, const TestPng& png) {
         chunk.text = const_cast<char*>(text.c_str());
         texts.push_back(chunk);
     }
-    if (!texts.empty())
-        png_set_text(writer, info, texts.data(), static_cast<int>(texts.size()));
+    if (!texts.empty()) png_set_text(writer, info, texts.data(), static_cast<int>(texts.size()));
     png_write_info(writer, info);
     for (int y = 0; y < png.height; ++y) {
         rows.push_back(const_cast<png_bytep>(png.rows.data()) + y * rowBytes(png));
@@ -153,8 +146,7 @@ void writeTestPng(const std::string& name, const TestPng& png) {
 
 TestPng readTestPng(const std::string& name) {
     std::FILE* file = std::fopen(name.c_str(), "rb");
-    if (file == nullptr)
-        throw std::runtime_error("cannot read " + name);
+    if (file == nullptr) throw std::runtime_error("cannot read " + name);
     png_structp reader = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(reader);
     TestPng png;
@@ -189,8 +181,7 @@ TestPng readTestPng(const std::string& name) {
     }
     png_textp texts = nullptr;
     const int textCount = png_get_text(reader, info, &texts, nullptr);
-    for (int i = 0; i < textCount; ++i)
-        png.texts.emplace_back(texts[i].key, texts[i].text);
+    for (int i = 0; i < textCount; ++i) png.texts.emplace_back(texts[i].key, texts[i].text);
     png_destroy_read_struct(&reader, &info, nullptr);
     std::fclose(file);
     return png;

@@ -16,8 +16,7 @@ namespace {
 std::vector<std::uint8_t> testPalette() {
     std::vector<std::uint8_t> bytes = {0,  0,  0, 63, 0,  0,  0,  63, 0,  0, 0, 63, 63, 63,
                                        63, 63, 0, 0,  32, 32, 32, 0,  20, 0, 0, 40, 0};
-    while (bytes.size() < 768)
-        bytes.insert(bytes.end(), {10, 20, 30});
+    while (bytes.size() < 768) bytes.insert(bytes.end(), {10, 20, 30});
     return bytes;
 }
 
@@ -44,8 +43,7 @@ TEST(Import, TruecolourPixelsTakeTheNearestPaletteIndex) {
     TempDirectory directory;
     writeFile("MAIN.PAL", testPalette());
     std::vector<std::uint8_t> rgba;
-    for (const Pixel& p : pixels)
-        rgba.insert(rgba.end(), {p.red, p.green, p.blue, p.alpha});
+    for (const Pixel& p : pixels) rgba.insert(rgba.end(), {p.red, p.green, p.blue, p.alpha});
     writeTestPng("in.png", rgbaPng(static_cast<int>(std::size(pixels)), 1, rgba));
     const RunResult result = runConvert({"import", "in.png", "OUT.SPR"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
@@ -249,8 +247,7 @@ TEST(Import, RefusalsNameTheSizeAndWriteNothing) {
         SCOPED_TRACE(refusal.name);
         TempDirectory directory;
         writeTestPng("in.png", refusal.png);
-        if (!refusal.existing.empty())
-            writeFile("OUT.SPR", refusal.existing);
+        if (!refusal.existing.empty()) writeFile("OUT.SPR", refusal.existing);
         std::vector<std::string> arguments = {"import", "in.png", "OUT.SPR"};
         arguments.insert(arguments.end(), refusal.options.begin(), refusal.options.end());
         const RunResult result = runConvert(arguments);

@@ -85,8 +85,7 @@ TEST(PaletteCommand, WritesEachFormatAsItsToolsReadIt) {
     ASSERT_EQ(png.palette.size(), 768u);
     EXPECT_EQ((std::vector<std::uint8_t>(png.palette.begin() + 3, png.palette.begin() + 6)),
               (std::vector<std::uint8_t>{4, 130, 255}));
-    for (int i = 0; i < 256; ++i)
-        ASSERT_EQ(png.rows[i], i);  // one pixel of each colour
+    for (int i = 0; i < 256; ++i) ASSERT_EQ(png.rows[i], i);  // one pixel of each colour
 }
 
 // The input format comes from the content, whatever the name says.
@@ -108,8 +107,7 @@ TEST(PaletteCommand, RoundingToSixBitsIsSaid) {
     // 255 is 63, 128 is 32 (31.6), 127 is 31 (31.4), 2 is 0 (0.49), 3 is 1 (0.74), 253 is 63
     // (62.5); only 255 comes back as it was.
     std::string text = "GIMP Palette\n255 128 127\n2 3 253\n";
-    for (int i = 2; i < 256; ++i)
-        text += "0 0 0\n";
+    for (int i = 2; i < 256; ++i) text += "0 0 0\n";
     writeText("in.gpl", text);
     const RunResult result = convert("in.gpl", "OUT.PAL");
     ASSERT_EQ(result.exitCode, 0);
@@ -137,8 +135,7 @@ TEST(PaletteCommand, MissingAndSurplusColoursAreSaid) {
     EXPECT_EQ(fileText("few.txt"), "JASC-PAL\r\n0100\r\n2\r\n0 0 255\r\n255 255 255\r\n");
 
     std::string many = "JASC-PAL\n0100\n300\n";
-    for (int i = 0; i < 300; ++i)
-        many += std::to_string(i % 256) + " 0 0\n";
+    for (int i = 0; i < 300; ++i) many += std::to_string(i % 256) + " 0 0\n";
     writeText("many.txt", many);
     const RunResult surplus = convert("many.txt", "many.gpl");
     ASSERT_EQ(surplus.exitCode, 0);

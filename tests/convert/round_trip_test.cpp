@@ -26,8 +26,7 @@ std::vector<SpriteImage> mixedSizes() {
 
 std::vector<SpriteImage> equalSizes(int count) {
     std::vector<SpriteImage> sprites;
-    for (int i = 0; i < count; ++i)
-        sprites.push_back(makeSprite(8, 6, 40 * i));
+    for (int i = 0; i < count; ++i) sprites.push_back(makeSprite(8, 6, 40 * i));
     return sprites;
 }
 

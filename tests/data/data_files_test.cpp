@@ -119,10 +119,8 @@ TEST(ConsoleFont, CodeSixteenIsATrianglePointingRight) {
     std::vector<int> heights;
     for (int k = 0; k < 8; ++k) {
         int height = 0;
-        for (int r = 0; r < 8; ++r)
-            height += (rows[r] >> (7 - k)) & 1;
-        if (height > 0)
-            heights.push_back(height);
+        for (int r = 0; r < 8; ++r) height += (rows[r] >> (7 - k)) & 1;
+        if (height > 0) heights.push_back(height);
     }
     ASSERT_GE(heights.size(), 3u);
     EXPECT_TRUE(std::is_sorted(heights.rbegin(), heights.rend()));
@@ -152,12 +150,10 @@ TEST(Icons, EachFitsItsButtonFaceAndShows) {
         for (int y = 0; y < screenHeight; ++y) {
             for (int x = 0; x < screenWidth; ++x) {
                 const int colour = GetPixel(x, y);
-                if (colour == 0)
-                    continue;
+                if (colour == 0) continue;
                 EXPECT_TRUE(x >= 259 && x <= 276 && y >= top + 1 && y <= top + 12)
                     << "pixel at " << x << ", " << y;
-                if (colour != 7)
-                    ++shown;
+                if (colour != 7) ++shown;
             }
         }
         EXPECT_GT(shown, 0) << "nothing shows on the grey face";
@@ -168,12 +164,10 @@ TEST(Icons, EachFitsItsButtonFaceAndShows) {
 TEST(Generator, FaultyArtNamesFileAndLineAndWritesNothing) {
     const std::string glyphA = "glyph 'A'\n.###..\n#...#.\n#####.\n#...#.\n#...#.\n......\n";
     std::string icons = "key . 0\nkey # 16\n";
-    for (int n = 1; n <= 13; ++n)
-        icons += "icon " + std::to_string(n) + " dot\n.#\n\n";
+    for (int n = 1; n <= 13; ++n) icons += "icon " + std::to_string(n) + " dot\n.#\n\n";
     const auto rowsOf = [](const std::string& row, int count) {
         std::string rows;
-        for (int r = 0; r < count; ++r)
-            rows += row + "\n";
+        for (int r = 0; r < count; ++r) rows += row + "\n";
         return rows;
     };
     const std::string iconTwelveAt = "icon 12 dot\n";

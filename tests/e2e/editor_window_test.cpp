@@ -65,14 +65,14 @@ class EditorWindowTest : public ::testing::Test {
 
 TEST_F(EditorWindowTest, FirstFrameShowsTheEditingScreenInTheStartUpColours) {
     const auto layoutShown = [&](const RgbImage& image) {
-        return blockIs(image, 286, 34, DefaultColour(40)) &&   // swatch 40, pure red
-               blockIs(image, 281, 7, DefaultColour(15)) &&    // the marker on colour 1
-               blockIs(image, 290, 140, DefaultColour(1)) &&   // the current colour panel
-               blockIs(image, 258, 0, DefaultColour(18)) &&    // PENCIL pressed: dark top edge
-               blockIs(image, 258, 14, DefaultColour(15)) &&   // LINE raised
-               blockIs(image, 250, 195, DefaultColour(7)) &&   // menu bar face
-               blockIs(image, 72, 30, DefaultColour(7)) &&     // the grid's border at x 72
-               blockIs(image, 30, 30, DefaultColour(0));       // a cell of the 12 x 12 sprite
+        return blockIs(image, 286, 34, DefaultColour(40)) &&  // swatch 40, pure red
+               blockIs(image, 281, 7, DefaultColour(15)) &&   // the marker on colour 1
+               blockIs(image, 290, 140, DefaultColour(1)) &&  // the current colour panel
+               blockIs(image, 258, 0, DefaultColour(18)) &&   // PENCIL pressed: dark top edge
+               blockIs(image, 258, 14, DefaultColour(15)) &&  // LINE raised
+               blockIs(image, 250, 195, DefaultColour(7)) &&  // menu bar face
+               blockIs(image, 72, 30, DefaultColour(7)) &&    // the grid's border at x 72
+               blockIs(image, 30, 30, DefaultColour(0));      // a cell of the 12 x 12 sprite
     };
     EXPECT_TRUE(layoutShown(session->captureUntil(layoutShown, "editor-first-frame", 5s)))
         << "see e2e-editor-first-frame.png";
@@ -83,8 +83,8 @@ TEST_F(EditorWindowTest, PencilPaintsTheCellUnderThePointer) {
     ASSERT_TRUE(session->movePointer(windowX(200), windowY(100)));  // the arrow off the cell
     const auto painted = [&](const RgbImage& image) {
         // Cell (2, 2) at cell size 6: screen pixels 12 to 17.
-        return blockIs(image, 12, 12, DefaultColour(1)) && blockIs(image, 16, 16, DefaultColour(1)) &&
-               blockIs(image, 18, 18, DefaultColour(0));
+        return blockIs(image, 12, 12, DefaultColour(1)) &&
+               blockIs(image, 16, 16, DefaultColour(1)) && blockIs(image, 18, 18, DefaultColour(0));
     };
     EXPECT_TRUE(painted(session->captureUntil(painted, "editor-pencil", 3s)));
 }
@@ -99,7 +99,8 @@ TEST_F(EditorWindowTest, LoadShowsTheTypedNameOnTheTextScreenAndComesBack) {
     const std::string row = "\x10 ship";
     const auto typedShown = [&](const RgbImage& image) {
         for (std::size_t column = 0; column < row.size(); ++column) {
-            const std::uint8_t* glyph = ConsoleGlyphs() + static_cast<unsigned char>(row[column]) * 8;
+            const std::uint8_t* glyph =
+                ConsoleGlyphs() + static_cast<unsigned char>(row[column]) * 8;
             for (int r = 0; r < 16; ++r) {
                 for (int k = 0; k < 8; ++k) {
                     const bool ink = glyph[r / 2] & (0x80 >> k);

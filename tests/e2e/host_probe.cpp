@@ -31,8 +31,7 @@ namespace {
 bool quiet = false;  // --quiet: no reports, as the benchmark runs it
 
 void report(const std::string& line) {
-    if (quiet)
-        return;
+    if (quiet) return;
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
 }
@@ -67,11 +66,9 @@ void readLineOnTextScreen() {
 
 void keepKeysWaiting() {
     report("holding keys");
-    for (int i = 0; i < 140; ++i)
-        WaitVerticalRetrace();
+    for (int i = 0; i < 140; ++i) WaitVerticalRetrace();
     int count = 0;
-    while (!PollKey().empty())
-        ++count;
+    while (!PollKey().empty()) ++count;
     report("buffered " + std::to_string(count));
 }
 
@@ -103,8 +100,7 @@ void act(const std::string& key) {
 
 std::string describeKey(const std::string& key) {
     const auto first = static_cast<unsigned char>(key[0]);
-    if (key.size() == 1)
-        return "key " + std::to_string(first);
+    if (key.size() == 1) return "key " + std::to_string(first);
     return "key 0 " + std::to_string(static_cast<unsigned char>(key[1]));
 }
 
@@ -122,10 +118,8 @@ std::string describeKey(const std::string& key) {
                    std::to_string(mouse.buttons));
             shownMouse = mouse;
         }
-        if (scanCode != shownScanCode)
-            report("scan " + std::to_string(scanCode));
-        if (shift != shownShift)
-            report("shift " + std::to_string(shift));
+        if (scanCode != shownScanCode) report("scan " + std::to_string(scanCode));
+        if (shift != shownShift) report("shift " + std::to_string(shift));
         shownScanCode = scanCode;
         shownShift = shift;
         if (!key.empty()) {

@@ -26,8 +26,7 @@ int remainingMilliseconds(Clock::time_point deadline) {
 
 [[noreturn]] void startChild(const std::vector<std::string>& command,
                              const std::map<std::string, std::string>& environment) {
-    for (const auto& [name, value] : environment)
-        setenv(name.c_str(), value.c_str(), 1);
+    for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
     std::vector<char*> arguments;
     for (const std::string& argument : command)
         arguments.push_back(const_cast<char*>(argument.c_str()));
@@ -46,8 +45,7 @@ bool isProgramWindow(Display* display, Window window) {
         return false;
     }
     char* name = nullptr;
-    if (!XFetchName(display, window, &name) || name == nullptr)
-        return false;
+    if (!XFetchName(display, window, &name) || name == nullptr) return false;
     const bool ours = std::string_view(name) == "pixmint";
     XFree(name);
     return ours;
@@ -60,11 +58,9 @@ Window programWindow(Display* display) {
     Window found = 0;
     if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
         for (unsigned i = 0; i < count && found == 0; ++i) {
-            if (isProgramWindow(display, children[i]))
-                found = children[i];
+            if (isProgramWindow(display, children[i])) found = children[i];
         }
-        if (children != nullptr)
-            XFree(children);
+        if (children != nullptr) XFree(children);
     }
     return found;
 }
@@ -88,8 +84,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& command,
         throw std::runtime_error("pipe failed");
     }
     pid_ = fork();
-    if (pid_ < 0)
-        throw std::runtime_error("fork failed");
+    if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
         dup2(output[1], STDOUT_FILENO);
         if (keepErrors) {
@@ -123,12 +118,10 @@ std::optional<std::string> ChildProcess::readLine(std::chrono::milliseconds time
             return line;
         }
         pollfd wanted{output_, POLLIN, 0};
-        if (poll(&wanted, 1, remainingMilliseconds(deadline)) <= 0)
-            return std::nullopt;
+        if (poll(&wanted, 1, remainingMilliseconds(deadline)) <= 0) return std::nullopt;
         char buffer[4096];
         const ssize_t got = read(output_, buffer, sizeof buffer);
-        if (got <= 0)
-            return std::nullopt;
+        if (got <= 0) return std::nullopt;
         pending_.append(buffer, static_cast<std::size_t>(got));
     }
 }
@@ -138,12 +131,10 @@ std::string ChildProcess::errorOutput(std::chrono::milliseconds timeout) {
     std::string text;
     for (;;) {
         pollfd wanted{errors_, POLLIN, 0};
-        if (poll(&wanted, 1, remainingMilliseconds(deadline)) <= 0)
-            return text;
+        if (poll(&wanted, 1, remainingMilliseconds(deadline)) <= 0) return text;
         char buffer[4096];
         const ssize_t got = read(errors_, buffer, sizeof buffer);
-        if (got <= 0)
-            return text;
+        if (got <= 0) return text;
         text.append(buffer, static_cast<std::size_t>(got));
     }
 }
@@ -156,22 +147,18 @@ std::optional<int> ChildProcess::waitForExit(std::chrono::milliseconds timeout) 
             ended_ = true;
             break;
         }
-        if (Clock::now() >= deadline)
-            return std::nullopt;
+        if (Clock::now() >= deadline) return std::nullopt;
         std::this_thread::sleep_for(10ms);
     }
-    if (!WIFEXITED(status_))
-        return std::nullopt;
+    if (!WIFEXITED(status_)) return std::nullopt;
     return WEXITSTATUS(status_);
 }
 
 int RunCommandLine(const std::vector<std::string>& command,
                    const std::map<std::string, std::string>& environment) {
     const pid_t pid = fork();
-    if (pid < 0)
-        return -1;
-    if (pid == 0)
-        startChild(command, environment);
+    if (pid < 0) return -1;
+    if (pid == 0) startChild(command, environment);
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -190,8 +177,7 @@ WindowSession::WindowSession(std::map<std::string, std::string> environment) {
 
 WindowSession::~WindowSession() {
     program_.reset();
-    if (display_ != nullptr)
-        XCloseDisplay(asDisplay(display_));
+    if (display_ != nullptr) XCloseDisplay(asDisplay(display_));
     server_.reset();
 }
 
@@ -209,16 +195,13 @@ void WindowSession::startServer() {
                                              "1280x1024x24", "-nolisten", "tcp", "-noreset"},
                     std::map<std::string, std::string>{}, false);
     const auto number = server_->readLine(10s);
-    if (!number)
-        throw std::runtime_error("Xvfb did not start");
+    if (!number) throw std::runtime_error("Xvfb did not start");
     displayName_ = ":" + *number;
     for (int attempt = 0; attempt < 100 && display_ == nullptr; ++attempt) {
         display_ = XOpenDisplay(displayName_.c_str());
-        if (display_ == nullptr)
-            std::this_thread::sleep_for(20ms);
+        if (display_ == nullptr) std::this_thread::sleep_for(20ms);
     }
-    if (display_ == nullptr)
-        throw std::runtime_error("cannot connect to " + displayName_);
+    if (display_ == nullptr) throw std::runtime_error("cannot connect to " + displayName_);
 }
 
 std::optional<std::string> WindowSession::waitForLine(std::string_view start,
@@ -227,10 +210,8 @@ std::optional<std::string> WindowSession::waitForLine(std::string_view start,
     while (Clock::now() < deadline) {
         const auto line =
             program_->readLine(std::chrono::milliseconds(remainingMilliseconds(deadline)));
-        if (!line)
-            return std::nullopt;
-        if (line->starts_with(start))
-            return line;
+        if (!line) return std::nullopt;
+        if (line->starts_with(start)) return line;
     }
     return std::nullopt;
 }
@@ -242,11 +223,9 @@ std::vector<std::string> WindowSession::linesUntil(std::string_view start,
     while (Clock::now() < deadline) {
         const auto line =
             program_->readLine(std::chrono::milliseconds(remainingMilliseconds(deadline)));
-        if (!line)
-            break;
+        if (!line) break;
         lines.push_back(*line);
-        if (line->starts_with(start))
-            break;
+        if (line->starts_with(start)) break;
     }
     return lines;
 }
@@ -266,8 +245,7 @@ unsigned long WindowSession::findWindow(std::chrono::milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;
     while (window_ == 0 && Clock::now() < deadline) {
         window_ = programWindow(asDisplay(display_));
-        if (window_ == 0)
-            std::this_thread::sleep_for(10ms);
+        if (window_ == 0) std::this_thread::sleep_for(10ms);
     }
     return window_;
 }
@@ -293,8 +271,7 @@ RgbImage WindowSession::capture() {
     RgbImage image;
     XImage* pixels = XGetImage(display, findWindow(), 0, 0, static_cast<unsigned>(size.width),
                                static_cast<unsigned>(size.height), AllPlanes, ZPixmap);
-    if (pixels == nullptr)
-        return image;
+    if (pixels == nullptr) return image;
     image.width = size.width;
     image.height = size.height;
     image.rgb.reserve(static_cast<std::size_t>(size.width) * size.height * 3);
@@ -318,8 +295,7 @@ RgbImage WindowSession::captureUntil(const std::function<bool(const RgbImage&)>&
         std::this_thread::sleep_for(20ms);
         image = capture();
     }
-    if (!check(image) && image.width > 0)
-        WritePng("e2e-" + name + ".png", image);
+    if (!check(image) && image.width > 0) WritePng("e2e-" + name + ".png", image);
     return image;
 }
 
@@ -341,8 +317,7 @@ std::optional<int> WindowSession::waitForExit(std::chrono::milliseconds timeout)
 }
 
 Rgb8 PixelAt(const RgbImage& image, int x, int y) {
-    if (x < 0 || y < 0 || x >= image.width || y >= image.height)
-        return {1, 2, 3};
+    if (x < 0 || y < 0 || x >= image.width || y >= image.height) return {1, 2, 3};
     const std::size_t at = (static_cast<std::size_t>(y) * image.width + x) * 3;
     return {image.rgb[at], image.rgb[at + 1], image.rgb[at + 2]};
 }

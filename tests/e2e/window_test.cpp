@@ -34,8 +34,7 @@ class WindowTest : public ::testing::Test {
     bool blockIs(const RgbImage& image, int x, int y, Rgb8 colour) const {
         for (int dy = 0; dy < scale; ++dy) {
             for (int dx = 0; dx < scale; ++dx) {
-                if (!(PixelAt(image, windowX(x) + dx, windowY(y) + dy) == colour))
-                    return false;
+                if (!(PixelAt(image, windowX(x) + dx, windowY(y) + dy) == colour)) return false;
             }
         }
         return true;
@@ -56,8 +55,7 @@ class WindowTest : public ::testing::Test {
     bool reported(std::vector<std::string> lines) {
         while (!lines.empty()) {
             const auto line = session.waitForLine("");
-            if (!line)
-                return false;
+            if (!line) return false;
             std::erase(lines, *line);
         }
         return true;
@@ -66,8 +64,7 @@ class WindowTest : public ::testing::Test {
     std::vector<std::string> keysUntil(std::string_view last) {
         std::vector<std::string> keys;
         for (const std::string& line : session.linesUntil(last)) {
-            if (line.starts_with("key "))
-                keys.push_back(line);
+            if (line.starts_with("key ")) keys.push_back(line);
         }
         return keys;
     }
@@ -91,15 +88,11 @@ TEST_F(WindowTest, FirstWindowIsTheLargestWholeMultipleThatLeavesRoom) {
 TEST_F(WindowTest, FirstFrameShowsTheScreenThroughTheColourRegisters) {
     auto layoutShown = [&](const RgbImage& image) {
         for (int i = 0; i < 16; ++i) {
-            if (!blockIs(image, i * 20 + 10, 50, DefaultColour(i)))
-                return false;
-            if (!blockIs(image, i * 20 + 10, 125, DefaultColour(16 + i)))
-                return false;
+            if (!blockIs(image, i * 20 + 10, 50, DefaultColour(i))) return false;
+            if (!blockIs(image, i * 20 + 10, 125, DefaultColour(16 + i))) return false;
             // Bar edges fall exactly on whole screen pixels: nothing is blurred or uneven.
-            if (!blockIs(image, i * 20, 10, DefaultColour(i)))
-                return false;
-            if (!blockIs(image, i * 20 + 19, 10, DefaultColour(i)))
-                return false;
+            if (!blockIs(image, i * 20, 10, DefaultColour(i))) return false;
+            if (!blockIs(image, i * 20 + 19, 10, DefaultColour(i))) return false;
         }
         return blockIs(image, 160, 175, ShownColour(63, 32, 5)) &&
                blockIs(image, 0, 0, DefaultColour(15)) &&
@@ -295,8 +288,7 @@ TEST_F(WindowTest, TypedLineShowsOnTheTextScreenWithABlinkingCursor) {
                         const Rgb8 expected = (glyph[r / 2] & (0x80 >> k)) ? ink : paper;
                         const int x = textLeft + (column * 8 + k) * textScale;
                         const int y = textTop + (row * 16 + r) * textScale;
-                        if (!(PixelAt(image, x, y) == expected))
-                            return false;
+                        if (!(PixelAt(image, x, y) == expected)) return false;
                     }
                 }
             }

@@ -138,8 +138,7 @@ TEST(Clipboard, DeleteClearsTheSelectedCellsToColourZero) {
     s.scenario.run();
     SpriteImage expected = sprite;
     for (int y = 2; y <= 3; ++y) {
-        for (int x = 2; x <= 4; ++x)
-            setPixelOf(expected, x, y, 0);
+        for (int x = 2; x <= 4; ++x) setPixelOf(expected, x, y, 0);
     }
     EXPECT_TRUE(sameImage(spriteTable[1], expected));
     EXPECT_EQ(editor.selection.sprite, 1);
@@ -227,8 +226,7 @@ TEST_F(ClipboardCallTest, DeleteOfASelectionPastTheSpriteClearsOnlyItsCellsInsid
     deleteSelection();
     SpriteImage expected = sprite;
     for (int y = 2; y <= 5; ++y) {
-        for (int x = 8; x <= 11; ++x)
-            setPixelOf(expected, x, y, 0);
+        for (int x = 8; x <= 11; ++x) setPixelOf(expected, x, y, 0);
     }
     EXPECT_TRUE(sameImage(currentSpriteImage(), expected));
     editor.selection = {0, 12, 3, 15, 1};

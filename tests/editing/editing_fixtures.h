@@ -35,8 +35,7 @@ inline SpriteImage randomSprite(int w, int h, unsigned seed) {
     image.width = static_cast<std::int16_t>(w);
     image.height = static_cast<std::int16_t>(h);
     std::mt19937 random(seed);
-    for (std::uint8_t& pixel : image.pixels)
-        pixel = static_cast<std::uint8_t>(random());
+    for (std::uint8_t& pixel : image.pixels) pixel = static_cast<std::uint8_t>(random());
     return image;
 }
 
@@ -61,8 +60,7 @@ inline bool sameImage(const SpriteImage& a, const SpriteImage& b) {
 
 inline int errorTones(const ScriptedHost& host) {
     int count = 0;
-    for (const ScriptedHost::Sound& sound : host.tones())
-        count += sound.hertz == 750 ? 1 : 0;
+    for (const ScriptedHost::Sound& sound : host.tones()) count += sound.hertz == 750 ? 1 : 0;
     return count;
 }
 

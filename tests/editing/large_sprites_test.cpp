@@ -17,7 +17,7 @@ namespace {
 // 64 × 64. The commands that work on the screen as a scratch area must not lose the pixels that
 // would not fit it: they either do their work whole or refuse it with the error tone.
 class LargeSpritesTest : public EditingCallTest {
-protected:
+  protected:
     int errorTones() const {
         int count = 0;
         for (const auto& tone : host.tones()) count += tone.hertz == 750;

@@ -27,8 +27,7 @@ TEST_F(RotateMirrorTest, RightTurnOfSixteenByEightMakesTheOldLeftColumnTheTopRow
     ASSERT_EQ(turned.height, 16);
     EXPECT_EQ(editor.spriteWidth, 8);
     EXPECT_EQ(editor.spriteHeight, 16);
-    for (int x = 0; x < 8; ++x)
-        EXPECT_EQ(pixelOf(turned, x, 0), pixelOf(old, 0, 7 - x)) << x;
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(pixelOf(turned, x, 0), pixelOf(old, 0, 7 - x)) << x;
 }
 
 TEST_F(RotateMirrorTest, WholeSpriteTurnsFollowTheQuarterTurnFormulas) {
@@ -73,11 +72,9 @@ TEST_F(RotateMirrorTest, TurningSixtyFourByTwentyRedrawsTheGridAtCellSizeTwo) {
 TEST_F(RotateMirrorTest, FourTurnsOrALeftAfterARightGiveTheSpriteBack) {
     const SpriteImage old = randomSprite(16, 8, 4);
     makeCurrent(old);
-    for (int i = 0; i < 4; ++i)
-        rotateSprite(+1);
+    for (int i = 0; i < 4; ++i) rotateSprite(+1);
     EXPECT_TRUE(sameImage(currentSpriteImage(), old)) << "four right";
-    for (int i = 0; i < 4; ++i)
-        rotateSprite(-1);
+    for (int i = 0; i < 4; ++i) rotateSprite(-1);
     EXPECT_TRUE(sameImage(currentSpriteImage(), old)) << "four left";
     rotateSprite(+1);
     rotateSprite(-1);

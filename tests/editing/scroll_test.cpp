@@ -21,23 +21,19 @@ SpriteImage scrolled(const SpriteImage& old, Rect r, int dx, int dy) {
     SpriteImage result = old;
     for (int x = r.x1; x <= r.x2; ++x) {
         if (dy == 1) {
-            for (int y = r.y1; y < r.y2; ++y)
-                setPixelOf(result, x, y + 1, pixelOf(old, x, y));
+            for (int y = r.y1; y < r.y2; ++y) setPixelOf(result, x, y + 1, pixelOf(old, x, y));
             setPixelOf(result, x, r.y1, pixelOf(old, x, r.y2));
         } else if (dy == -1) {
-            for (int y = r.y1 + 1; y <= r.y2; ++y)
-                setPixelOf(result, x, y - 1, pixelOf(old, x, y));
+            for (int y = r.y1 + 1; y <= r.y2; ++y) setPixelOf(result, x, y - 1, pixelOf(old, x, y));
             setPixelOf(result, x, r.y2, pixelOf(old, x, r.y1));
         }
     }
     for (int y = r.y1; y <= r.y2; ++y) {
         if (dx == 1) {
-            for (int x = r.x1; x < r.x2; ++x)
-                setPixelOf(result, x + 1, y, pixelOf(old, x, y));
+            for (int x = r.x1; x < r.x2; ++x) setPixelOf(result, x + 1, y, pixelOf(old, x, y));
             setPixelOf(result, r.x1, y, pixelOf(old, r.x2, y));
         } else if (dx == -1) {
-            for (int x = r.x1 + 1; x <= r.x2; ++x)
-                setPixelOf(result, x - 1, y, pixelOf(old, x, y));
+            for (int x = r.x1 + 1; x <= r.x2; ++x) setPixelOf(result, x - 1, y, pixelOf(old, x, y));
             setPixelOf(result, r.x2, y, pixelOf(old, r.x1, y));
         }
     }
@@ -77,11 +73,9 @@ TEST_F(ScrollTest, EveryPixelOfTheWorkRectangleMovesOnePlaceWithWrapAround) {
 TEST_F(ScrollTest, ScrollsUndoEachOtherAndAWholeTurnGivesTheSpriteBack) {
     const SpriteImage old = randomSprite(13, 7, 99);
     makeCurrent(old);
-    for (int i = 0; i < 13; ++i)
-        scrollPixels(1, 0);
+    for (int i = 0; i < 13; ++i) scrollPixels(1, 0);
     EXPECT_TRUE(sameImage(currentSpriteImage(), old)) << "13 right scrolls of a 13-wide sprite";
-    for (int i = 0; i < 7; ++i)
-        scrollPixels(0, -1);
+    for (int i = 0; i < 7; ++i) scrollPixels(0, -1);
     EXPECT_TRUE(sameImage(currentSpriteImage(), old)) << "7 up scrolls of a 7-high sprite";
     scrollPixels(1, 0);
     EXPECT_FALSE(sameImage(currentSpriteImage(), old));

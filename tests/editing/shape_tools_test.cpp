@@ -18,8 +18,7 @@ Pixels box(int x1, int y1, int x2, int y2, bool filled) {
     for (int y = std::min(y1, y2); y <= std::max(y1, y2); ++y) {
         for (int x = std::min(x1, x2); x <= std::max(x1, x2); ++x) {
             const bool edge = x == x1 || x == x2 || y == y1 || y == y2;
-            if (filled || edge)
-                pixels.insert({x, y});
+            if (filled || edge) pixels.insert({x, y});
         }
     }
     return pixels;
@@ -31,8 +30,7 @@ Pixels pixelsSet() {
     for (int y = 0; y < 12; ++y) {
         for (int x = 0; x < 12; ++x) {
             const int colour = pixelOf(spriteTable[1], x, y);
-            if (colour == 1)
-                pixels.insert({x, y});
+            if (colour == 1) pixels.insert({x, y});
             EXPECT_TRUE(colour == 0 || colour == 1) << x << "," << y;
         }
     }

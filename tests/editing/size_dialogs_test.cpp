@@ -57,10 +57,8 @@ TEST(SizeDialogs, SetSizeCropsAndPadsFromTheTopLeftCorner) {
             for (int x = 75; x <= 138; ++x) {
                 const int column = x - 75, row = y - 45;
                 int expected = 7;
-                if (column < 20 && row < 8)
-                    expected = column < 12 ? numbered(column, row) : 0;
-                if (screenPixel(x, y) != expected)
-                    previewShowsResult = false;
+                if (column < 20 && row < 8) expected = column < 12 ? numbered(column, row) : 0;
+                if (screenPixel(x, y) != expected) previewShowsResult = false;
             }
         }
     });
@@ -187,8 +185,7 @@ TEST(SizeDialogs, StretchPreviewBoxesReachPastTheNewSize) {
             sourceCopyShown = textDrawnAt("STRETCH SPRITE", 93, 33, 0);
             for (int y = 0; y < c.h; ++y) {
                 for (int x = 0; x < c.w; ++x) {
-                    if (screenPixel(x, y) != pixel(x, y))
-                        sourceCopyShown = false;
+                    if (screenPixel(x, y) != pixel(x, y)) sourceCopyShown = false;
                 }
             }
         });
@@ -215,8 +212,7 @@ TEST(SizeDialogs, SpriteWithoutPixelsGrowsIntoColourZero) {
             EditorScenario scenario;
             useSprite(scenario.host, 0, 5, numbered);
             chooseDrawEntry(scenario.host, entry);
-            if (picked)
-                pick(scenario.host, 3, 2);
+            if (picked) pick(scenario.host, 3, 2);
             pressOk(scenario.host);
             scenario.run();
             EXPECT_EQ(spriteTable[1].width, picked ? 3 : 0) << entry;

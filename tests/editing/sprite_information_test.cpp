@@ -39,8 +39,7 @@ void expectInformation(int w, int h) {
             ASSERT_EQ(screenPixel(76 + x, 46 + y), numbered(x, y)) << x << "," << y;
     }
     const int lineY = h + 50;
-    for (int x = 75; x <= 76 + w; ++x)
-        ASSERT_EQ(screenPixel(x, lineY), 8) << "width line at " << x;
+    for (int x = 75; x <= 76 + w; ++x) ASSERT_EQ(screenPixel(x, lineY), 8) << "width line at " << x;
     for (const auto& [x, y] :
          {std::pair{77, lineY + 2}, {77, lineY - 2}, {74 + w, lineY + 2}, {74 + w, lineY - 2}}) {
         EXPECT_EQ(screenPixel(x, y), 8) << "width arrow head at " << x << "," << y;

@@ -26,8 +26,7 @@ TEST_F(GridTest, StartSpriteWithGridLinesCoversZeroToSeventyTwo) {
     for (int y = 0; y <= 73; ++y) {
         for (int x = 0; x <= 73; ++x) {
             int expected = 99;
-            if (x <= 72 && y <= 72)
-                expected = (x % 6 == 0 || y % 6 == 0) ? 8 : 4;
+            if (x <= 72 && y <= 72) expected = (x % 6 == 0 || y % 6 == 0) ? 8 : 4;
             ASSERT_EQ(screenPixel(x, y), expected) << x << "," << y;
         }
     }
@@ -39,10 +38,8 @@ TEST_F(GridTest, StartSpriteWithoutGridLinesHasTouchingCellsAndAColourSevenBorde
     for (int y = 0; y <= 73; ++y) {
         for (int x = 0; x <= 73; ++x) {
             int expected = 99;
-            if (x <= 71 && y <= 71)
-                expected = 4;
-            if ((x == 72 && y <= 72) || (y == 72 && x <= 72))
-                expected = 7;
+            if (x <= 71 && y <= 71) expected = 4;
+            if ((x == 72 && y <= 72) || (y == 72 && x <= 72)) expected = 7;
             ASSERT_EQ(screenPixel(x, y), expected) << x << "," << y;
         }
     }

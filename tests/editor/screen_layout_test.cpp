@@ -65,8 +65,7 @@ TEST_F(ScreenLayoutTest, PickColourMovesTheMarkerAndRewritesTheNumber) {
     EXPECT_TRUE(textDrawnAt("3", 302, 138, 0));
     // The face-coloured fill (x 302 to 318) erased the old digits right of the new one.
     for (int y = 138; y < 144; ++y) {
-        for (int x = 308; x < 319; ++x)
-            ASSERT_EQ(screenPixel(x, y), 7) << x << "," << y;
+        for (int x = 308; x < 319; ++x) ASSERT_EQ(screenPixel(x, y), 7) << x << "," << y;
     }
 }
 
@@ -85,8 +84,7 @@ TEST_F(ScreenLayoutTest, SpriteNumberEndsAtColumn303) {
 TEST_F(ScreenLayoutTest, WithoutALoadedFileTheNavigationPlacesArePlainMenuBar) {
     drawScreenLayout();
     for (int x = 179; x <= 318; ++x) {
-        for (int y = 191; y <= 198; ++y)
-            ASSERT_EQ(screenPixel(x, y), 7) << x << "," << y;
+        for (int y = 191; y <= 198; ++y) ASSERT_EQ(screenPixel(x, y), 7) << x << "," << y;
     }
 }
 

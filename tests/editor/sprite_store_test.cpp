@@ -48,10 +48,8 @@ TEST_F(SpriteStoreTest, SpritesWithoutWidthOrHeightAreNeitherDividedByNorDrawn) 
     drawGrid();
     drawGridLines();
     fillSprite(9);
-    for (std::uint8_t pixel : machine.framebuffer)
-        ASSERT_EQ(pixel, 0);
-    for (std::uint8_t pixel : spriteTable[2].pixels)
-        ASSERT_EQ(pixel, 0);
+    for (std::uint8_t pixel : machine.framebuffer) ASSERT_EQ(pixel, 0);
+    for (std::uint8_t pixel : spriteTable[2].pixels) ASSERT_EQ(pixel, 0);
 }
 
 TEST_F(SpriteStoreTest, PixelsAreStoredRowByRowInTheSlot) {
@@ -87,16 +85,14 @@ TEST_F(SpriteStoreTest, ReplaceColourUsesTheLowBitsOfTheNewColour) {
         EXPECT_EQ(getSpritePixel(1, 11, 11), c.expected) << c.from << " -> " << c.to;
         EXPECT_EQ(getSpritePixel(1, 0, 0), c.expected);
     }
-    for (std::uint8_t pixel : machine.framebuffer)
-        ASSERT_EQ(pixel, 0) << "nothing is drawn";
+    for (std::uint8_t pixel : machine.framebuffer) ASSERT_EQ(pixel, 0) << "nothing is drawn";
 }
 
 TEST_F(SpriteStoreTest, FillSpriteTouchesOnlyTheSpritesPixels) {
     makeSprite(1, 3, 2);
     selectSprite(1);
     fillSprite(300);
-    for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(spriteTable[1].pixels[i], 300 & 0xFF);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(spriteTable[1].pixels[i], 300 & 0xFF);
     EXPECT_EQ(spriteTable[1].pixels[6], 0);
 }
 

@@ -63,8 +63,7 @@ TEST(Startup, MissingIconsEndWithTheDataFilesMessageBeforeAnyEditingScreen) {
     EXPECT_EQ(scenario.run(), 0);
     EXPECT_EQ(machine.mode, DisplayMode::text);
     EXPECT_EQ(VisibleTextRows(), "Error : can't find all data files !\n");
-    for (std::uint8_t pixel : machine.framebuffer)
-        ASSERT_EQ(pixel, 0);
+    for (std::uint8_t pixel : machine.framebuffer) ASSERT_EQ(pixel, 0);
 }
 
 TEST(Startup, MissingMainPaletteIsReportedAndDeletedAndTheEditorGoesOn) {

@@ -33,7 +33,8 @@ struct EditorSnapshot {
             const SpriteImage &a = slots[n], &b = other.slots[n];
             if (a.width != b.width || a.height != b.height) return false;
             const auto used = static_cast<std::ptrdiff_t>(std::max(a.width * a.height, 0));
-            if (!std::equal(a.pixels.begin(), a.pixels.begin() + used, b.pixels.begin())) return false;
+            if (!std::equal(a.pixels.begin(), a.pixels.begin() + used, b.pixels.begin()))
+                return false;
         }
         return spriteCount == other.spriteCount && fileLoaded == other.fileLoaded &&
                spriteFileName == other.spriteFileName && spriteFilePath == other.spriteFilePath &&
@@ -41,11 +42,19 @@ struct EditorSnapshot {
     }
 };
 
-ScriptedHost& undoKey(ScriptedHost& host) { return host.tapKey(44, 26, 12); }  // Ctrl+Z
-ScriptedHost& redoKey(ScriptedHost& host) { return host.tapKey(21, 25, 12); }  // Ctrl+Y
+ScriptedHost& undoKey(ScriptedHost& host) {
+    return host.tapKey(44, 26, 12);
+}  // Ctrl+Z
+ScriptedHost& redoKey(ScriptedHost& host) {
+    return host.tapKey(21, 25, 12);
+}  // Ctrl+Y
 
-int cellX(int column) { return column * 6 + 3; }
-int cellY(int row) { return row * 6 + 3; }
+int cellX(int column) {
+    return column * 6 + 3;
+}
+int cellY(int row) {
+    return row * 6 + 3;
+}
 
 void patternSprite() {
     std::mt19937 random(7);
@@ -98,14 +107,11 @@ const Action actions[] = {
          h.click(40, 195).click(50, 151);  // DRAW, SET SPRITE SIZE
          h.click(80, 50).click(100, 141);  // 6 × 6, OK
      }},
-    {"load",
-     [](ScriptedHost& h) {
-         h.type("l").type("three").enter().type("z");
-     }},
+    {"load", [](ScriptedHost& h) { h.type("l").type("three").enter().type("z"); }},
     {"palette colour",
      [](ScriptedHost& h) {
-         h.click(285, 33, 2);                 // the colour editor on register 40
-         h.click(130, 60).click(100, 141);    // green to 63, OK
+         h.click(285, 33, 2);               // the colour editor on register 40
+         h.click(130, 60).click(100, 141);  // green to 63, OK
      }},
 };
 
@@ -171,7 +177,7 @@ TEST(UndoCommands, UndoInAnotherSpriteShowsThatSpriteWithItsSize) {
     writeFile("THREE.SPR", {2, 0, 1, 0, 5, 6, 1, 0, 1, 0, 9, 64, 0, 20, 0});
     scenario.host.type("l").type("three").enter().type("z");
     scenario.host.type(".").moveTo(cellX(0), cellY(0)).type(" ");  // sprite 2: its one pixel
-    scenario.host.type(".");                                        // on to sprite 3
+    scenario.host.type(".");                                       // on to sprite 3
     scenario.host.then([] {
         EXPECT_EQ(editor.currentSprite, 3);
         EXPECT_EQ(editor.cellWidth, 4);

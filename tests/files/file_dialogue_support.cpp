@@ -23,8 +23,7 @@ std::vector<std::uint8_t> spriteRecord(int width, int height, int firstColour) {
 
 std::vector<std::uint8_t> joined(const std::vector<std::vector<std::uint8_t>>& parts) {
     std::vector<std::uint8_t> bytes;
-    for (const auto& part : parts)
-        bytes.insert(bytes.end(), part.begin(), part.end());
+    for (const auto& part : parts) bytes.insert(bytes.end(), part.begin(), part.end());
     return bytes;
 }
 
@@ -43,8 +42,7 @@ bool cellHolds(int row, int column, int code) {
     for (int r = 0; r < 8; ++r) {
         for (int b = 0; b < 8; ++b) {
             const int expected = (glyph[r] & (0x80 >> b)) ? 15 : 0;
-            if (machine.framebuffer[(y + r) * screenWidth + x + b] != expected)
-                return false;
+            if (machine.framebuffer[(y + r) * screenWidth + x + b] != expected) return false;
         }
     }
     return true;
@@ -64,8 +62,7 @@ bool graphicsTextReadable() {
     const std::uint8_t* glyphs = ConsoleGlyphs();
     const bool ink = std::any_of(glyphs + 'A' * 8, glyphs + ('Z' + 1) * 8,
                                  [](std::uint8_t row) { return row != 0; });
-    if (!ink)
-        markSkipped();
+    if (!ink) markSkipped();
     return ink;
 }
 
@@ -75,8 +72,7 @@ std::string graphicsScreenText() {
         for (int column = 1; column <= graphicsTextColumns; ++column) {
             char found = cellHolds(row, column, ' ') ? ' ' : '?';
             for (int code = 33; code < 127 && found == '?'; ++code) {
-                if (cellHolds(row, column, code))
-                    found = static_cast<char>(code);
+                if (cellHolds(row, column, code)) found = static_cast<char>(code);
             }
             text.push_back(found);
         }
@@ -140,8 +136,7 @@ SmallTmpfs::SmallTmpfs(const std::string& directory, const std::string& size)
 }
 
 SmallTmpfs::~SmallTmpfs() {
-    if (mounted_)
-        ::umount2(path_.c_str(), MNT_DETACH);
+    if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
 }
 
 bool SmallTmpfs::makeReadOnly() {
@@ -150,8 +145,7 @@ bool SmallTmpfs::makeReadOnly() {
 
 void SmallTmpfs::fill() {
     std::FILE* filler = std::fopen((path_ / "filler").c_str(), "wb");
-    if (filler == nullptr)
-        return;
+    if (filler == nullptr) return;
     const std::vector<char> block(512, 'x');
     while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() &&
            std::fflush(filler) == 0) {

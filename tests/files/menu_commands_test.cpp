@@ -114,8 +114,7 @@ TEST(MenuCommands, UpperCaseNewOnALoadedTwentyByTenSpriteAndSaveThenAsksForAName
         EXPECT_FALSE(editor.fileLoaded);
         EXPECT_EQ(spriteTable[1].width, 20);
         EXPECT_EQ(spriteTable[1].height, 10);
-        for (int i = 0; i < 200; ++i)
-            ASSERT_EQ(spriteTable[1].pixels[i], 0);
+        for (int i = 0; i < 200; ++i) ASSERT_EQ(spriteTable[1].pixels[i], 0);
         EXPECT_EQ(spriteTable[2].pixels[0], 100) << "other slots stay";
         EXPECT_EQ(screenPixel(300, 195), 7) << "no navigation buttons";
         EXPECT_EQ(screenPixel(114, 3), 0) << "the blank 20-wide grid";
@@ -163,8 +162,7 @@ TEST(MenuCommands, ColourChangeAsksAgainForNumbersThatAreNotWhole16BitNumbers) {
     EditorScenario scenario;
     scenario.host.type("c").type("x").type("abc\r70000\r1.5\r1\r").type("x9\r9\r").wait(20);
     scenario.run();
-    for (int i = 0; i < 144; ++i)
-        ASSERT_EQ(spriteTable[1].pixels[i], 9) << i;
+    for (int i = 0; i < 144; ++i) ASSERT_EQ(spriteTable[1].pixels[i], 9) << i;
 }
 
 }  // namespace

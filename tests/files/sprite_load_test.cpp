@@ -29,8 +29,7 @@ TEST(LoadSprites, OneTwelveByTwelveSpriteOf148BytesWithTheDialogueAsShown) {
     writeFile("other.spr", spriteRecord(1, 1, 0));
     std::vector<std::string> rows;
     scenario.host.type("l").type("  ship ").enter().then([&] {
-        for (int r = 1; r <= 8; ++r)
-            rows.push_back(textRow(r));
+        for (int r = 1; r <= 8; ++r) rows.push_back(textRow(r));
     });
     scenario.host.type("z");
     scenario.run();
@@ -105,8 +104,7 @@ TEST(LoadSprites, ThreeRecordsOverFiveInMemoryLeaveTheOtherSlotsUnreachable) {
 // nothing past a slot or past slot 20 is written.
 TEST(LoadSprites, DamagedFilesLoadWhatFitsAndSayWhatWasCut) {
     std::vector<std::vector<std::uint8_t>> twentyFive;
-    for (int k = 0; k < 25; ++k)
-        twentyFive.push_back(spriteRecord(2, 3, k));
+    for (int k = 0; k < 25; ++k) twentyFive.push_back(spriteRecord(2, 3, k));
     const auto cutRecord = std::vector<std::uint8_t>{3, 0, 3, 0, 1, 2, 3, 4};
     const struct {
         const char* what;
@@ -177,8 +175,7 @@ TEST(LoadSprites, MissingOrEmptyFilesAreReportedAndLeaveNoFileBehind) {
     for (const bool empty : {false, true}) {
         EditorScenario scenario;
         writeFile("FIRST.SPR", joined({spriteRecord(2, 2, 5), spriteRecord(3, 3, 6)}));
-        if (empty)
-            writeFile("gone.SPR", {});
+        if (empty) writeFile("gone.SPR", {});
         std::string screen;
         loadByKey(scenario.host, "first");
         scenario.host.type("l").type("gone").enter().then([&] { screen = VisibleTextRows(); });

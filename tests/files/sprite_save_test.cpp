@@ -25,8 +25,7 @@ std::vector<std::uint8_t> filledStartSprite() {
 ScriptedHost& saveByKey(ScriptedHost& host, const std::string& name, const std::string& answers,
                         std::string* screen = nullptr) {
     host.type("s").type(name).enter().type(answers);
-    if (screen != nullptr)
-        host.then([screen] { *screen = VisibleTextRows(); });
+    if (screen != nullptr) host.then([screen] { *screen = VisibleTextRows(); });
     return host.type("z");
 }
 
@@ -63,8 +62,7 @@ TEST(SaveSprites, NewFileThenAppendGivesTwoRecordsThatLoadAsTwoSprites) {
 
 TEST(SaveSprites, OverwriteLeavesOneRecordAndDecliningBothLeavesTheFile) {
     std::vector<std::vector<std::uint8_t>> five;
-    for (int k = 0; k < 5; ++k)
-        five.push_back(spriteRecord(3, 2, k));
+    for (int k = 0; k < 5; ++k) five.push_back(spriteRecord(3, 2, k));
     const struct {
         std::string answers;
         std::vector<std::uint8_t> after;

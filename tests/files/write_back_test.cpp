@@ -30,12 +30,10 @@ ScriptedHost& changeSecondAndSave(ScriptedHost& host, const std::string& name) {
 
 bool boxAt(int x1, int y1, int x2, int y2, int colour) {
     for (int x = x1; x <= x2; ++x) {
-        if (screenPixel(x, y1) != colour || screenPixel(x, y2) != colour)
-            return false;
+        if (screenPixel(x, y1) != colour || screenPixel(x, y2) != colour) return false;
     }
     for (int y = y1; y <= y2; ++y) {
-        if (screenPixel(x1, y) != colour || screenPixel(x2, y) != colour)
-            return false;
+        if (screenPixel(x1, y) != colour || screenPixel(x2, y) != colour) return false;
     }
     return true;
 }
@@ -112,8 +110,7 @@ TEST(WriteBack, NoKeepsTheFileAndTheChangeInMemory) {
 
 TEST(WriteBack, WithoutChangesNothingIsAskedAndTheBytesStay) {
     std::vector<std::vector<std::uint8_t>> twentyFive;
-    for (int k = 0; k < 25; ++k)
-        twentyFive.push_back(spriteRecord(2, 2, k));
+    for (int k = 0; k < 25; ++k) twentyFive.push_back(spriteRecord(2, 2, k));
     // Records that LOAD left out, and a trailing byte, stay in the file.
     for (const auto& bytes :
          {joined({first, second, third}), joined({first, {0x09}}), joined(twentyFive)}) {

@@ -23,14 +23,12 @@ constexpr uid_t nobody = 65534;
 std::optional<int> asNobody(const std::function<bool()>& check) {
     const pid_t child = ::fork();
     if (child == 0) {
-        if (::setgid(nobody) != 0 || ::setuid(nobody) != 0)
-            ::_exit(77);
+        if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) ::_exit(77);
         ::_exit(check() ? 0 : 1);
     }
     int status = 0;
     ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) == 77)
-        return std::nullopt;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 77) return std::nullopt;
     return WEXITSTATUS(status);
 }
 
@@ -57,8 +55,7 @@ TEST(WriteProtection, WriteProtectedFileIsNotReplacedThoughItsDirectoryIsWritabl
         return refused([&] { ReplaceFileContents("SHIP.SPR", bytes); }) &&
                refused([] { MoveFileOver("PIXMINT.XXX", "SHIP.SPR"); });
     });
-    if (!result)
-        GTEST_SKIP() << "cannot run a child process as the user nobody here";
+    if (!result) GTEST_SKIP() << "cannot run a child process as the user nobody here";
     EXPECT_EQ(*result, 0) << "both replacements refused with permission denied";
     EXPECT_EQ(readFile("SHIP.SPR"), (std::vector<std::uint8_t>{1, 2, 3}));
     EXPECT_EQ(fs::status("SHIP.SPR").permissions(), fs::perms(0444));

@@ -42,8 +42,7 @@ TEST_F(ConsoleTest, TextPastTheLastColumnGoesOnAtTheStartOfTheNextRow) {
 }
 
 TEST_F(ConsoleTest, TextPastTheLastRowScrollsTheScreenUp) {
-    for (int i = 1; i <= 26; ++i)
-        PrintText("LINE " + std::to_string(i), true);
+    for (int i = 1; i <= 26; ++i) PrintText("LINE " + std::to_string(i), true);
     EXPECT_EQ(TextRow(1), "LINE 3");
     EXPECT_EQ(TextRow(24), "LINE 26");
     EXPECT_EQ(TextRow(25), "");
@@ -185,8 +184,7 @@ TEST_F(GraphicsConsoleTest, TheGridIs40By25CellsOf8By8Pixels) {
     // drawn over its own background there and nowhere else.
     EXPECT_EQ(PixelsOfColour(9).size(), 64000u - 64u);
     for (int y = 8; y < 16; ++y) {
-        for (int x = 16; x < 24; ++x)
-            EXPECT_NE(GetPixel(x, y), 9) << x << "," << y;
+        for (int x = 16; x < 24; ++x) EXPECT_NE(GetPixel(x, y), 9) << x << "," << y;
     }
     PrintText(std::string(37, 'B'), false);
     EXPECT_EQ(machine.cursor.row, 3);

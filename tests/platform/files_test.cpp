@@ -161,8 +161,7 @@ TEST_F(FileTest, FailuresRaiseTheirNumbers) {
 }
 
 TEST_F(FileTest, AFullDiskIsError61) {
-    if (!fs::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     FileOpen(1, "/dev/full");
     EXPECT_EQ(errorOf([] { FileWriteByte(1, 1); }), error_number::diskFull);
 }

@@ -74,8 +74,7 @@ class FrameRendererTest : public ::testing::Test {
     bool blockIs(int x, int y, std::uint32_t pixel) const {
         for (int dy = 0; dy < 3; ++dy) {
             for (int dx = 0; dx < 3; ++dx) {
-                if (at(20 + 3 * x + dx, 50 + 3 * y + dy) != pixel)
-                    return false;
+                if (at(20 + 3 * x + dx, 50 + 3 * y + dy) != pixel) return false;
             }
         }
         return true;

@@ -102,8 +102,7 @@ TEST_F(PutImageTest, AnImageStickingOutAtTheRightShowsItsFirstColumns) {
     const auto image = patternImage<64 * 4>(64, 4);
     PutImage(300, 0, image);
     for (int j = 0; j < 4; ++j) {
-        for (int i = 0; i < 20; ++i)
-            EXPECT_EQ(GetPixel(300 + i, j), patternAt(i, j));
+        for (int i = 0; i < 20; ++i) EXPECT_EQ(GetPixel(300 + i, j), patternAt(i, j));
     }
     EXPECT_EQ(GetPixel(299, 0), 0);
     EXPECT_EQ(GetPixel(300, 4), 0);
@@ -114,8 +113,7 @@ TEST_F(PutImageTest, LeftAndTopClippingKeepEachPixelInItsPlace) {
     const auto image = patternImage<64>(8, 8);
     PutImage(-3, -2, image);
     for (int y = 0; y < 6; ++y) {
-        for (int x = 0; x < 5; ++x)
-            EXPECT_EQ(GetPixel(x, y), patternAt(x + 3, y + 2));
+        for (int x = 0; x < 5; ++x) EXPECT_EQ(GetPixel(x, y), patternAt(x + 3, y + 2));
     }
     EXPECT_EQ(PixelsOfColour(0).size(), 64000u - 30u);
 }
@@ -123,8 +121,7 @@ TEST_F(PutImageTest, LeftAndTopClippingKeepEachPixelInItsPlace) {
 TEST_F(PutImageTest, BottomClippingDrawsTheTopRows) {
     const auto image = patternImage<64>(8, 8);
     PutImage(100, 195, image);
-    for (int j = 0; j < 5; ++j)
-        EXPECT_EQ(GetPixel(100, 195 + j), patternAt(0, j));
+    for (int j = 0; j < 5; ++j) EXPECT_EQ(GetPixel(100, 195 + j), patternAt(0, j));
     EXPECT_EQ(PixelsOfColour(0).size(), 64000u - 40u);
 }
 
@@ -220,8 +217,7 @@ TEST_F(GetImageTest, GivesBackWhatPutImagePutThereByteForByte) {
 
 TEST_F(GetImageTest, TakesTheCornersInEitherOrder) {
     for (int y = 0; y < 10; ++y) {
-        for (int x = 0; x < 10; ++x)
-            SetPixel(x, y, 10 * y + x);
+        for (int x = 0; x < 10; ++x) SetPixel(x, y, 10 * y + x);
     }
     const std::vector<std::uint8_t> expected = {
         32, 33, 34, 35,  // row 3, columns 2 to 5
@@ -300,8 +296,7 @@ TEST_F(DrawLineTest, TheMaskRepeatsEvery16Pixels) {
     DrawLine(0, 0, 19, 0, 3, LineKind::line, 0x7777);
     Pixels expected;
     for (int x = 0; x < 20; ++x) {
-        if (x % 4 != 0)
-            expected.push_back({x, 0});
+        if (x % 4 != 0) expected.push_back({x, 0});
     }
     EXPECT_EQ(PixelsOfColour(3), expected);
 }

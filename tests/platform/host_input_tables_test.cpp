@@ -26,8 +26,7 @@ TEST(Set1MakeCodeTest, UsbUsagesGiveThePcMakeCodes) {
         {0xE2, 56, "left Alt"},   {0x00, 0, "none"},
         {0x68, 0, "F13"},         {0xE8, 0, "past the modifiers"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(Set1MakeCode(c.usage), c.make) << c.key;
+    for (const auto& c : cases) EXPECT_EQ(Set1MakeCode(c.usage), c.make) << c.key;
 }
 
 TEST(CodePage437Test, TypedCharactersMapToThePcCharacterSet) {

@@ -21,8 +21,7 @@ TEST_F(KeyboardTest, ReadScanCodeGivesTheMakeCodeWhileHeldAndMakePlus128AfterRel
     host.run([&] {
         while (seen.empty() || seen.back() != 129) {
             const int code = ReadScanCode();
-            if (seen.empty() || seen.back() != code)
-                seen.push_back(code);
+            if (seen.empty() || seen.back() != code) seen.push_back(code);
         }
         buffered = PollKey();
     });
@@ -37,8 +36,7 @@ TEST_F(KeyboardTest, PollKeyGivesNothingOneCharacterOrAZeroByteAndTheScanCode) {
     host.run([&] {
         keys.push_back(PollKey());
         for (;;) {
-            if (std::string key = PollKey(); !key.empty())
-                keys.push_back(key);
+            if (std::string key = PollKey(); !key.empty()) keys.push_back(key);
         }
     });
     EXPECT_EQ(keys, (std::vector<std::string>{"", "a", std::string{'\0', 72}}));
@@ -67,15 +65,13 @@ TEST_F(KeyboardTest, GetKeyWaitsAndTakesTheKeyOut) {
 }
 
 TEST_F(KeyboardTest, TheBufferHolds15KeysAndDropsTheRest) {
-    for (int i = 0; i < 16; ++i)
-        PushKey(static_cast<std::uint8_t>('a' + i), 0);
+    for (int i = 0; i < 16; ++i) PushKey(static_cast<std::uint8_t>('a' + i), 0);
     EXPECT_EQ(machine.keys.size(), 15);
     ScriptedHost host;
     host.wait(50);
     const auto typed = host.evaluate([] {
         std::string text;
-        while (!machine.keys.empty())
-            text += PollKey();
+        while (!machine.keys.empty()) text += PollKey();
         return text;
     });
     EXPECT_EQ(typed, "abcdefghijklmno");
@@ -88,8 +84,7 @@ TEST_F(KeyboardTest, ShiftKeysSetTheirFlagBitsAndDoNotEnterTheBuffer) {
     host.run([&] {
         for (;;) {
             const int bits = KeyboardFlags();
-            if (flags.empty() || flags.back() != bits)
-                flags.push_back(bits);
+            if (flags.empty() || flags.back() != bits) flags.push_back(bits);
         }
     });
     EXPECT_EQ(flags, (std::vector<int>{0, 2, 3}));

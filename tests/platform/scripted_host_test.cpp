@@ -26,8 +26,7 @@ long pollWhenPointerReaches(ScriptedHost& host, int x) {
         while (MouseState().x != x) {
         }
         when = host.polls();
-        for (;;)
-            MouseState();
+        for (;;) MouseState();
     });
     return when;
 }
@@ -49,8 +48,7 @@ TEST_F(ScriptedHostTest, EndsARunThatPollsForEverWhenTheStepsAreUsedUp) {
     ScriptedHost host(4);
     host.type("ab");
     const auto code = host.run([] {
-        for (;;)
-            PollKey();
+        for (;;) PollKey();
     });
     EXPECT_FALSE(code);
     EXPECT_TRUE(host.ranOut());
@@ -77,8 +75,7 @@ TEST_F(ScriptedHostTest, CountsRetraceTicksAndRecordsSounds) {
     ScriptedHost host;
     host.wait(100);
     host.run([] {
-        for (int i = 0; i < 70; ++i)
-            WaitVerticalRetrace();
+        for (int i = 0; i < 70; ++i) WaitVerticalRetrace();
         Tone(750, 0.2f);
         Beep();
     });
@@ -94,8 +91,7 @@ TEST_F(ScriptedHostTest, ThenRunsItsActionAtItsPlaceInTheScript) {
     int seenX = -1;
     host.moveTo(42, 7).then([&] { seenX = machine.mouse.x; });
     host.run([] {
-        for (;;)
-            MouseState();
+        for (;;) MouseState();
     });
     EXPECT_EQ(seenX, 42);
 }
@@ -104,8 +100,7 @@ TEST_F(ScriptedHostTest, TypedTextEntersTheBufferWithScanCodes) {
     ScriptedHost host;
     host.type("A1\r");
     host.run([] {
-        for (;;)
-            ReadScanCode();
+        for (;;) ReadScanCode();
     });
     ASSERT_EQ(machine.keys.size(), 3);
     const BufferedKey a = machine.keys.pop(), one = machine.keys.pop(), enter = machine.keys.pop();
@@ -122,8 +117,7 @@ TEST_F(ScriptedHostTest, CtrlAndAltSetTheirFlagsWithoutEnteringTheBuffer) {
     ScriptedHost host;
     host.keyDown(scan_code::ctrl, 0).keyDown(scan_code::alt, 0);
     host.run([] {
-        for (;;)
-            KeyboardFlags();
+        for (;;) KeyboardFlags();
     });
     EXPECT_EQ(machine.shiftBits, 4 | 8);
     EXPECT_TRUE(machine.keys.empty());

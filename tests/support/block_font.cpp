@@ -7,8 +7,7 @@ namespace {
 std::array<std::uint8_t, 256 * 6> makeBlockFont() {
     std::array<std::uint8_t, 256 * 6> glyphs{};
     glyphs.fill(0xFF);
-    for (int r = 0; r < 6; ++r)
-        glyphs[32 * 6 + r] = 0;
+    for (int r = 0; r < 6; ++r) glyphs[32 * 6 + r] = 0;
     return glyphs;
 }
 

@@ -27,8 +27,7 @@ std::vector<std::uint8_t> testIconData() {
         std::uint8_t* block = data.data() + 132 * (r - 1);
         block[0] = static_cast<std::uint8_t>(r);
         block[2] = 2;
-        for (int i = 1; i < 2 * r; ++i)
-            block[4 + i] = static_cast<std::uint8_t>(20 + r);
+        for (int i = 1; i < 2 * r; ++i) block[4 + i] = static_cast<std::uint8_t>(20 + r);
     }
     return data;
 }

@@ -21,8 +21,7 @@ std::vector<Pixel> PixelsOfColour(const ScreenPixels& screen, int colour) {
     std::vector<Pixel> pixels;
     for (int y = 0; y < screenHeight; ++y) {
         for (int x = 0; x < screenWidth; ++x) {
-            if (screen[y * screenWidth + x] == colour)
-                pixels.push_back({x, y});
+            if (screen[y * screenWidth + x] == colour) pixels.push_back({x, y});
         }
     }
     return pixels;
@@ -31,8 +30,7 @@ std::vector<Pixel> PixelsOfColour(const ScreenPixels& screen, int colour) {
 bool AreaIs(int left, int top, int right, int bottom, int colour) {
     for (int y = top; y <= bottom; ++y) {
         for (int x = left; x <= right; ++x) {
-            if (machine.framebuffer[y * screenWidth + x] != colour)
-                return false;
+            if (machine.framebuffer[y * screenWidth + x] != colour) return false;
         }
     }
     return true;

@@ -19,8 +19,7 @@ TEST_F(KeysTest, ReadKeyCodeGivesCharacterCodesOrMinusTheScanCode) {
     host.run([&] {
         codes.push_back(ReadKeyCode());
         for (;;) {
-            if (const int code = ReadKeyCode())
-                codes.push_back(code);
+            if (const int code = ReadKeyCode()) codes.push_back(code);
         }
     });
     EXPECT_EQ(codes, (std::vector<int>{0, 'a', -72, -80, 13, 32, 27}));
@@ -49,8 +48,7 @@ TEST_F(KeysTest, ShiftStateHasBit0Or1WhileEitherShiftKeyIsHeld) {
     host.run([&] {
         for (;;) {
             const bool held = (ShiftState() & 3) != 0;
-            if (shifted.empty() || shifted.back() != held)
-                shifted.push_back(held);
+            if (shifted.empty() || shifted.back() != held) shifted.push_back(held);
         }
     });
     EXPECT_EQ(shifted, (std::vector<bool>{false, true, false, true, false}));
@@ -63,8 +61,7 @@ TEST_F(KeysTest, ShiftStateShowsWhichShiftKeyIsHeld) {
     host.run([&] {
         for (;;) {
             const int state = ShiftState() & 3;
-            if (states.empty() || states.back() != state)
-                states.push_back(state);
+            if (states.empty() || states.back() != state) states.push_back(state);
         }
     });
     EXPECT_EQ(states, (std::vector<int>{0, 1}));

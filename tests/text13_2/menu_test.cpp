@@ -154,8 +154,7 @@ class MenuCursorKeys : public MenuTest, public ::testing::WithParamInterface<Key
 
 TEST_P(MenuCursorKeys, MoveTheHighlightWithWrapAroundAndTakeThePointerAlong) {
     ScriptedHost host;
-    for (const std::uint8_t arrow : GetParam().arrows)
-        host.arrow(arrow);
+    for (const std::uint8_t arrow : GetParam().arrows) host.arrow(arrow);
     host.enter();
     EXPECT_EQ(open(host), GetParam().chosen);
     EXPECT_EQ(host.warps(), GetParam().warps);

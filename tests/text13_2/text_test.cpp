@@ -24,8 +24,7 @@ class DrawTextTest : public GraphicsTest {
         glyph('B')[5] = 0x04;
         glyph('`')[1] = 0x20;
         glyph('C')[0] = 0xFC;
-        for (int r = 0; r < 6; ++r)
-            glyph('D')[r] = 0x80;
+        for (int r = 0; r < 6; ++r) glyph('D')[r] = 0x80;
         SetFont(6, 6, glyphs.data());
     }
 
@@ -55,8 +54,7 @@ TEST_F(DrawTextTest, TextHasNoBackground) {
     DrawText("D", 50, 50, 4);
     // The second text changes only its own pixels: the top row's first pixel is shared.
     Pixels left;
-    for (int r = 0; r < 6; ++r)
-        left.push_back({50, 50 + r});
+    for (int r = 0; r < 6; ++r) left.push_back({50, 50 + r});
     EXPECT_EQ(PixelsOfColour(4), left);
     EXPECT_EQ(PixelsOfColour(3), (Pixels{{51, 50}, {52, 50}, {53, 50}, {54, 50}, {55, 50}}));
     EXPECT_EQ(PixelsOfColour(0).size(), 64000u - 11u);
@@ -70,8 +68,7 @@ TEST_F(DrawTextTest, TheAdvanceFollowsTheCurrentFont) {
 
 TEST_F(DrawTextTest, DrawNumberDrawsTheDigitsWithoutSignOrBlanks) {
     // Each digit glyph marks its own column: the glyph of code c sets the pixel c − '0'.
-    for (char d = '0'; d <= '9'; ++d)
-        glyph(d)[0] = static_cast<std::uint8_t>(0x80 >> (d - '0'));
+    for (char d = '0'; d <= '9'; ++d) glyph(d)[0] = static_cast<std::uint8_t>(0x80 >> (d - '0'));
     glyph('-')[3] = 0xFC;
     glyph(' ')[3] = 0xFC;
     DrawNumber(-12, 0, 0, 4);
