@@ -61,13 +61,13 @@ void rotateSprite(int direction) {
     const WorkRectangle cells = workRectangle();
     if (cells.empty()) return;
     const bool whole = editor.selection.sprite == 0;
-    if (whole ? !scratchCopiesFit(editor.spriteHeight, editor.spriteWidth)
-              : !scratchCopiesFit(editor.spriteWidth, editor.spriteHeight)) {
+    const bool fits = whole ? scratchCopiesFit(editor.spriteHeight, editor.spriteWidth)
+                            : scratchCopiesFit(editor.spriteWidth, editor.spriteHeight);
+    // A selection that is not square is not turned, nor a sprite the scratch area cannot hold.
+    if (!fits || (!whole && cells.width() != cells.height())) {
         errorTone();
     } else if (whole) {
         rotateWholeSprite(direction);
-    } else if (cells.width() != cells.height()) {
-        errorTone();
     } else {
         rotateSquare(cells, direction);
     }
