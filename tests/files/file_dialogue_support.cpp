@@ -21,6 +21,17 @@ std::vector<std::uint8_t> spriteRecord(int width, int height, int firstColour) {
     return bytes;
 }
 
+// A palette whose register i is (i mod 64, 63 − i mod 64, seed).
+std::vector<std::uint8_t> paletteFile(int seed) {
+    std::vector<std::uint8_t> bytes;
+    for (int i = 0; i < 256; ++i) {
+        bytes.insert(bytes.end(),
+                     {static_cast<std::uint8_t>(i % 64), static_cast<std::uint8_t>(63 - i % 64),
+                      static_cast<std::uint8_t>(seed)});
+    }
+    return bytes;
+}
+
 std::vector<std::uint8_t> joined(const std::vector<std::vector<std::uint8_t>>& parts) {
     std::vector<std::uint8_t> bytes;
     for (const auto& part : parts) bytes.insert(bytes.end(), part.begin(), part.end());

@@ -13,6 +13,8 @@
 
 // A sprite record: the two words, then w × h pixels counting up from the first colour.
 std::vector<std::uint8_t> spriteRecord(int width, int height, int firstColour);
+// A palette file whose register i is (i mod 64, 63 − i mod 64, seed).
+std::vector<std::uint8_t> paletteFile(int seed);
 std::vector<std::uint8_t> joined(const std::vector<std::vector<std::uint8_t>>& parts);
 
 // Row r (from 1) of the text screen without its trailing blanks.

@@ -19,17 +19,6 @@ std::vector<std::uint8_t> registerBytes() {
     return bytes;
 }
 
-// A palette whose register i is (i mod 64, 63 − i mod 64, seed).
-std::vector<std::uint8_t> paletteFile(int seed) {
-    std::vector<std::uint8_t> bytes;
-    for (int i = 0; i < 256; ++i) {
-        bytes.insert(bytes.end(),
-                     {static_cast<std::uint8_t>(i % 64), static_cast<std::uint8_t>(63 - i % 64),
-                      static_cast<std::uint8_t>(seed)});
-    }
-    return bytes;
-}
-
 // SAVE PALETTE is the seventh entry of the DRAW menu (button at x 31 to 60, menu at (40, 129)).
 ScriptedHost& savePaletteAs(ScriptedHost& host, const std::string& name) {
     host.click(45, 195).moveTo(60, 129 + 2 + 6 * 8 + 3).press().release();

@@ -22,17 +22,6 @@ std::vector<std::uint8_t> filled64() {
     return record;
 }
 
-// A palette whose register i is (i mod 64, 63 − i mod 64, seed).
-std::vector<std::uint8_t> paletteFile(int seed) {
-    std::vector<std::uint8_t> bytes;
-    for (int i = 0; i < 256; ++i) {
-        bytes.insert(bytes.end(),
-                     {static_cast<std::uint8_t>(i % 64), static_cast<std::uint8_t>(63 - i % 64),
-                      static_cast<std::uint8_t>(seed)});
-    }
-    return bytes;
-}
-
 ScriptStep keys(const std::string& text) {
     return [text](ScriptedHost& host) { host.type(text); };
 }
