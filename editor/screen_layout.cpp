@@ -24,6 +24,14 @@ struct MenuButton {
 constexpr MenuButton menuButtons[] = {
     {0, "FILE"}, {31, "DRAW"}, {62, "TOOLS"}, {99, "EDIT"}, {130, "OPTIONS"}};
 
+// The top-left corner of colour c's 5 × 4 swatch: 8 columns of 32 colours.
+struct SwatchPlace {
+    int x, y;
+};
+SwatchPlace swatchPlace(int c) {
+    return {279 + 5 * (c / 32), 1 + 4 * (c % 32)};
+}
+
 int digitCount(int value) {
     return static_cast<int>(std::to_string(value).size());
 }
@@ -63,10 +71,11 @@ void drawScreenLayout() {
     MouseShow();
 }
 
+// A plus of 3 × 3 pixels in the middle of the swatch.
 void markSwatch(int c) {
-    const int u = 5 * (c / 32), v = 4 * (c % 32);
-    DrawLine(281 + u, 2 + v, 281 + u, 4 + v, markerColour);
-    DrawLine(280 + u, 3 + v, 282 + u, 3 + v, markerColour);
+    const SwatchPlace place = swatchPlace(c);
+    DrawLine(place.x + 2, place.y + 1, place.x + 2, place.y + 3, markerColour);
+    DrawLine(place.x + 1, place.y + 2, place.x + 3, place.y + 2, markerColour);
 }
 
 void unmarkSwatch(int c) {

@@ -26,11 +26,3 @@ void drawSpriteNumber(int colour);
 
 // The cell's column and row in the menu bar; colour 7 erases them.
 void drawLocation(int column, int row, int colour);
-
-// The top-left corner of colour c's 5 × 4 swatch in the palette strip.
-struct SwatchPlace {
-    int x, y;
-};
-inline SwatchPlace swatchPlace(int c) {
-    return {279 + 5 * (c / 32), 1 + 4 * (c % 32)};
-}
