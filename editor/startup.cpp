@@ -65,6 +65,8 @@ void startEditor() {
         MouseReset();
         MouseShow();
         for (;;) eventPass();
+    } catch (const EndRequest&) {
+        exitEditor();
     } catch (const PlatformError& error) {
         fatalError(error.number());
     } catch (const std::bad_alloc&) {

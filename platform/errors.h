@@ -44,5 +44,15 @@ struct ProgramExit {
     int code;
 };
 
+// The outside world asks the program to end: the window's close button was pressed, or the
+// process got SIGTERM, SIGINT or SIGHUP. A host throws it from the primitive that was reading
+// input or waiting when the request came, so it can arrive in any loop of the program; the
+// program catches it where it can decide what becomes of unsaved work, and ends.
+struct EndRequest {
+    enum class Cause { closeButton, signal };
+    Cause cause = Cause::closeButton;
+    int signalNumber = 0;  // for Cause::signal
+};
+
 // Ends the program with the given exit code (never returns).
 [[noreturn]] void EndProgram(int code);

@@ -100,6 +100,10 @@ struct Machine {
     // registers, display mode, pointer visibility and text cursor. Hosts compare it with the
     // value they last presented and look for what changed only when it moved.
     std::uint64_t screenChanges = 0;
+
+    // Set by the program while it holds work that no file has (changed sprites or colours).
+    // Hosts show it (a mark in the window title) and may guard their own ways out with it.
+    bool unsavedWork = false;
 };
 
 extern Machine machine;

@@ -107,6 +107,14 @@ ScriptedHost& ScriptedHost::shift(bool held) {
     return held ? keyDown(scan_code::leftShift, 0) : keyUp(scan_code::leftShift);
 }
 
+ScriptedHost& ScriptedHost::closeWindow() {
+    return add([] { throw EndRequest{EndRequest::Cause::closeButton}; });
+}
+
+ScriptedHost& ScriptedHost::signal(int signalNumber) {
+    return add([signalNumber] { throw EndRequest{EndRequest::Cause::signal, signalNumber}; });
+}
+
 ScriptedHost& ScriptedHost::wait(int polls) {
     nextDelay_ = polls;
     return add([] {});

@@ -57,6 +57,11 @@ class ScriptedHost : public Host {
     ScriptedHost& arrow(std::uint8_t scanCode);  // a tap of a cursor key (scan_code::up, ...)
     ScriptedHost& shift(bool held);              // the left Shift key down or up
 
+    // The window's close button, and a termination signal (SIGTERM, SIGINT, SIGHUP): the poll
+    // throws the EndRequest a window host would throw.
+    ScriptedHost& closeWindow();
+    ScriptedHost& signal(int signalNumber);
+
     // Nothing happens for that many polls.
     ScriptedHost& wait(int polls);
     // Runs an action at this point of the script (to look at the machine mid-run, say). The

@@ -166,6 +166,7 @@ class SdlHost::Window {
     bool presentPending_ = false;
     Clock::time_point pendingSince_;  // of the oldest change not yet presented
     bool swallowEnterRelease_ = false;
+    bool shownUnsavedWork_ = false;
     int quietPolls_ = 0;
     int keysWaitingBefore_ = 0;
     std::vector<SDL_Rect> rects_;
@@ -312,9 +313,8 @@ bool SdlHost::Window::takeEvents(Clock::time_point now) {
 void SdlHost::Window::handle(const SDL_Event& event, Clock::time_point now) {
     switch (event.type) {
         case SDL_QUIT:
-            // The close button: the program ends as its EXIT command ends it.
-            SetDisplayMode(DisplayMode::text);
-            EndProgram(0);
+            // The close button: the program decides how it ends.
+            throw EndRequest{EndRequest::Cause::closeButton};
         case SDL_WINDOWEVENT:
             handleWindowEvent(event.window);
             break;
@@ -414,6 +414,10 @@ void SdlHost::Window::warpPointer(int x, int y) {
 }
 
 void SdlHost::Window::serve(Clock::time_point now, bool programSettled) {
+    if (machine.unsavedWork != shownUnsavedWork_) {
+        shownUnsavedWork_ = machine.unsavedWork;
+        SDL_SetWindowTitle(window_, shownUnsavedWork_ ? "*pixmint" : "pixmint");
+    }
     keyboard_.applyDueReleases(now);
     for (const int bit : buttonReleases_.takeDue(now)) machine.mouse.buttons &= ~bit;
     presentIfDue(now, programSettled);

@@ -141,6 +141,8 @@ int main(int argc, char** argv) {
         pollForever();
     } catch (const ProgramExit& exit) {
         return exit.code;
+    } catch (const EndRequest&) {
+        return 0;
     } catch (const std::runtime_error& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

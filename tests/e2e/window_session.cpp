@@ -46,7 +46,8 @@ bool isProgramWindow(Display* display, Window window) {
     }
     char* name = nullptr;
     if (!XFetchName(display, window, &name) || name == nullptr) return false;
-    const bool ours = std::string_view(name) == "pixmint";
+    // The title is marked with a star while the program holds unsaved work.
+    const bool ours = std::string_view(name) == "pixmint" || std::string_view(name) == "*pixmint";
     XFree(name);
     return ours;
 }

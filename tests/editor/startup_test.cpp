@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include "editor/editor.h"
@@ -111,6 +112,19 @@ TEST(Startup, QuitKeyEndsInTextModeWithExitCodeZero) {
     scenario.host.type("q");
     EXPECT_EQ(scenario.run(), 0);
     EXPECT_EQ(machine.mode, DisplayMode::text);
+}
+
+TEST(Startup, CloseButtonAndTerminationSignalsEndAsExitDoes) {
+    for (const bool signal : {false, true}) {
+        EditorScenario scenario;
+        if (signal) {
+            scenario.host.signal(SIGTERM);
+        } else {
+            scenario.host.closeWindow();
+        }
+        EXPECT_EQ(scenario.run(), 0) << "signal " << signal;
+        EXPECT_EQ(machine.mode, DisplayMode::text);
+    }
 }
 
 }  // namespace
