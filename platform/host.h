@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // The whole contract between the emulated machine and the outside world. The platform primitives
 // that read input or wait call the installed host first, so the machine's input state is current
 // and the screen the user sees keeps up with the framebuffer.
@@ -19,6 +21,9 @@ class Host {
 
     // The console's short warning beep.
     virtual void beep() = 0;
+
+    // Milliseconds since the host started, on a steady clock.
+    virtual std::int64_t elapsedMilliseconds() const = 0;
 
     // Moves the user's pointer to the screen pixel (x, y), where the program put the emulated one.
     virtual void warpPointer(int x, int y) = 0;

@@ -104,6 +104,10 @@ struct Machine {
     // Set by the program while it holds work that no file has (changed sprites or colours).
     // Hosts show it (a mark in the window title) and may guard their own ways out with it.
     bool unsavedWork = false;
+
+    // The time (see ElapsedMilliseconds) by which the program wants to run again although
+    // nothing happens, or -1. Hosts that sleep wake for it and then set it back to -1.
+    std::int64_t wakeAt = -1;
 };
 
 extern Machine machine;

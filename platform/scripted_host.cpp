@@ -115,6 +115,10 @@ ScriptedHost& ScriptedHost::signal(int signalNumber) {
     return add([signalNumber] { throw EndRequest{EndRequest::Cause::signal, signalNumber}; });
 }
 
+ScriptedHost& ScriptedHost::passTime(std::int64_t milliseconds) {
+    return add([this, milliseconds] { passedMilliseconds_ += milliseconds; });
+}
+
 ScriptedHost& ScriptedHost::wait(int polls) {
     nextDelay_ = polls;
     return add([] {});
@@ -174,6 +178,10 @@ void ScriptedHost::tone(double hertz, double seconds) {
 
 void ScriptedHost::beep() {
     ++beeps_;
+}
+
+std::int64_t ScriptedHost::elapsedMilliseconds() const {
+    return passedMilliseconds_ + ticks_ * 1000 / 70;
 }
 
 void ScriptedHost::warpPointer(int x, int y) {

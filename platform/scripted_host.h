@@ -62,6 +62,10 @@ class ScriptedHost : public Host {
     ScriptedHost& closeWindow();
     ScriptedHost& signal(int signalNumber);
 
+    // The clock moves on by that many milliseconds (it also moves by a retrace tick, 1000 / 70
+    // ms, at every retrace wait).
+    ScriptedHost& passTime(std::int64_t milliseconds);
+
     // Nothing happens for that many polls.
     ScriptedHost& wait(int polls);
     // Runs an action at this point of the script (to look at the machine mid-run, say). The
@@ -108,6 +112,7 @@ class ScriptedHost : public Host {
     void waitRetrace() override;
     void tone(double hertz, double seconds) override;
     void beep() override;
+    std::int64_t elapsedMilliseconds() const override;
     void warpPointer(int x, int y) override;
 
   private:
@@ -126,6 +131,7 @@ class ScriptedHost : public Host {
     long sinceLastStep_ = 0;
     long polls_ = 0;
     long ticks_ = 0;
+    std::int64_t passedMilliseconds_ = 0;  // by passTime
     std::vector<Sound> tones_;
     int beeps_ = 0;
     std::vector<std::pair<int, int>> warps_;

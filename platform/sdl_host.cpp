@@ -126,6 +126,9 @@ class SdlHost::Window {
     void pump();
     void waitRetrace();
     void warpPointer(int x, int y);
+    std::int64_t elapsedMilliseconds() const {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - epoch_).count();
+    }
     void play(double hertz, double seconds) { sound_.play(hertz, seconds, Clock::now()); }
 
   private:
@@ -418,6 +421,8 @@ void SdlHost::Window::serve(Clock::time_point now, bool programSettled) {
         shownUnsavedWork_ = machine.unsavedWork;
         SDL_SetWindowTitle(window_, shownUnsavedWork_ ? "*pixmint" : "pixmint");
     }
+    if (machine.wakeAt >= 0 && now >= epoch_ + std::chrono::milliseconds(machine.wakeAt))
+        machine.wakeAt = -1;
     keyboard_.applyDueReleases(now);
     for (const int bit : buttonReleases_.takeDue(now)) machine.mouse.buttons &= ~bit;
     presentIfDue(now, programSettled);
@@ -496,6 +501,7 @@ std::optional<Clock::time_point> SdlHost::Window::nextDeadline() const {
     consider(earliest, keyboard_.nextRelease());
     consider(earliest, buttonReleases_.nextDue());
     consider(earliest, sound_.nextCheck());
+    if (machine.wakeAt >= 0) consider(earliest, epoch_ + std::chrono::milliseconds(machine.wakeAt));
     return earliest;
 }
 
@@ -517,6 +523,10 @@ void SdlHost::tone(double hertz, double seconds) {
 
 void SdlHost::beep() {
     window_->play(beepHertz, beepSeconds);
+}
+
+std::int64_t SdlHost::elapsedMilliseconds() const {
+    return window_->elapsedMilliseconds();
 }
 
 void SdlHost::warpPointer(int x, int y) {

@@ -25,6 +25,7 @@ class SdlHost final : public Host {
     void waitRetrace() override;
     void tone(double hertz, double seconds) override;
     void beep() override;
+    std::int64_t elapsedMilliseconds() const override;
     void warpPointer(int x, int y) override;
 
   private:

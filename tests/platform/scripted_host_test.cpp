@@ -56,6 +56,18 @@ TEST_F(ScriptedHostTest, EndsARunThatPollsForEverWhenTheStepsAreUsedUp) {
     EXPECT_EQ(host.polls(), 4 * 4 + 4);  // four steps, then as many polls again
 }
 
+TEST_F(ScriptedHostTest, ClockMovesByARetraceTickPerWaitAndByWhatStepsPass) {
+    ScriptedHost host(1);
+    host.passTime(10'000).wait(100);
+    const auto elapsed = host.evaluate([] {
+        const std::int64_t before = ElapsedMilliseconds();
+        for (int tick = 0; tick < 70; ++tick) WaitVerticalRetrace();
+        return ElapsedMilliseconds() - before;
+    });
+    // 70 ticks are one second; the step passed 10 s during them.
+    EXPECT_EQ(elapsed, 11'000);
+}
+
 TEST_F(ScriptedHostTest, EvaluateGivesTheResultOrNothingWhenTheStepsRanOut) {
     ScriptedHost host;
     host.type("k");
