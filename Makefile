@@ -57,3 +57,19 @@ bench-window: deps
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	PIXMINT_BENCH_PROGRAM=$${PIXMINT_BENCH_PROGRAM:-$(BENCH_BUILD)/editor/pixmint} \
 	  PIXMINT_BENCH_DATA=$(BENCH_BUILD)/data python3 bench/window/bench_window.py
+
+# The browser build (web/): a static folder, build-web/site, that any web server can serve.
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8017
+.PHONY: web serve-web
+
+deps-web:
+	@scripts/install-deps.sh emscripten
+
+web: deps-web
+	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DPIXMINT_WERROR=ON >/dev/null
+	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
+
+serve-web: web
+	@echo "pixmint: http://127.0.0.1:$(WEB_PORT)/"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/site
