@@ -4,6 +4,8 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SMOKE_SECONDS ?= 60
 BENCH_BUILD ?= build-bench
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8017
 JOBS ?= $(shell nproc)
 
 .PHONY: run test build build-asan build-fuzz deps deps-fuzz fuzz-smoke fuzz-long bench bench-window
@@ -12,7 +14,7 @@ deps:
 	@scripts/install-deps.sh
 
 build: deps
-	cmake -S . -B $(BUILD) -DPIXMINT_WERROR=ON >/dev/null
+	cmake -S . -B $(BUILD) -DPIXMINT_WERROR=ON -DPIXMINT_WEB_SITE=$(CURDIR)/$(WEB_BUILD)/site >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The same tests once more with AddressSanitizer and UndefinedBehaviorSanitizer, which stop at
@@ -41,7 +43,7 @@ run: build
 	@scripts/prepare-sprites.sh $(BUILD)
 	cd sprites && ../$(BUILD)/editor/pixmint
 
-test: build build-asan build-fuzz
+test: build build-asan build-fuzz web deps-web-test
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE e2e
@@ -59,12 +61,15 @@ bench-window: deps
 	  PIXMINT_BENCH_DATA=$(BENCH_BUILD)/data python3 bench/window/bench_window.py
 
 # The browser build (web/): a static folder, build-web/site, that any web server can serve.
-WEB_BUILD ?= build-web
-WEB_PORT ?= 8017
-.PHONY: web serve-web
+# Debian's emscripten links with its own acorn, which another node than Debian's does not find.
+.PHONY: web serve-web deps-web deps-web-test
 
 deps-web:
 	@scripts/install-deps.sh emscripten
+
+# The web page's tests drive a headless Chromium through its DevTools protocol.
+deps-web-test:
+	@scripts/install-deps.sh chromium python3-websocket
 
 web: deps-web
 	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DPIXMINT_WERROR=ON >/dev/null

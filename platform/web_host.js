@@ -163,9 +163,11 @@ var pixmintHost = (() => {
     canvas.addEventListener('blur', () => queueEvent(eventKind.blur));
   }
 
-  // The files of the working directory go to IndexedDB after every completed change: a file
-  // written and closed, renamed or deleted. One save runs at a time; changes made meanwhile are
-  // saved by the next.
+  // The files of the working directory go to IndexedDB after every completed change. The
+  // program flushes every file it writes (fsync), which the runtime turns into a save of the
+  // directory before the call returns; the calls watched here (a file written and closed, a
+  // rename, a deletion) catch the rest: the page's uploads, deletions, writes without a flush.
+  // One save of these runs at a time; changes made meanwhile are saved by the next.
   function saveFiles() {
     if (!filesKept) return;
     if (saving) {
