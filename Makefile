@@ -62,7 +62,7 @@ bench-window: deps
 
 # The browser build (web/): a static folder, build-web/site, that any web server can serve.
 # Debian's emscripten links with its own acorn, which another node than Debian's does not find.
-.PHONY: web serve-web deps-web deps-web-test
+.PHONY: web serve-web deps-web deps-web-test bench-web
 
 deps-web:
 	@scripts/install-deps.sh emscripten
@@ -78,3 +78,8 @@ web: deps-web
 serve-web: web
 	@echo "pixmint: http://127.0.0.1:$(WEB_PORT)/"
 	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/site
+
+# The page's size, load times and CPU in headless Chromium (bench/web/README.md), with Debian's
+# python3, whose python3-websocket the harness uses.
+bench-web: web deps-web-test
+	PIXMINT_WEB_SITE=$(WEB_BUILD)/site /usr/bin/python3 bench/web/bench_web.py

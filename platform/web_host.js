@@ -43,6 +43,7 @@ var pixmintHost = (() => {
   let reportedWidth = 0, reportedHeight = 0;
   let unsavedWork = false;
   let filesKept = false;
+  let filesRead = null;  // resolves to whether IndexedDB gave the working directory
   let saving = false, saveAgain = false, saveQueued = false;
   let audio = null;
 
@@ -222,6 +223,21 @@ var pixmintHost = (() => {
     if (typeof Module[hook] === 'function') Module[hook](...values);
   }
 
+  // Reading the working directory out of IndexedDB takes a while; it starts as soon as the
+  // runtime's file system is there, while the program itself is still being compiled.
+  function readFiles() {
+    FS.mkdir(workingDirectory);
+    FS.mount(IDBFS, {}, workingDirectory);
+    filesRead = new Promise(resolve => {
+      try {
+        FS.syncfs(true, error => resolve(!error));
+      } catch (error) {
+        resolve(false);
+      }
+    });
+  }
+  Module['preInit'] = [].concat(Module['preInit'] || [], readFiles);
+
   function isFile(path) {
     const found = FS.analyzePath(path);
     return found.exists && FS.isFile(found.object.mode);
@@ -302,15 +318,7 @@ var pixmintHost = (() => {
     },
 
     async openFiles() {
-      FS.mkdir(workingDirectory);
-      FS.mount(IDBFS, {}, workingDirectory);
-      filesKept = await new Promise(resolve => {
-        try {
-          FS.syncfs(true, error => resolve(!error));
-        } catch (error) {
-          resolve(false);
-        }
-      });
+      filesKept = await filesRead;
       let added = false;
       for (const file of dataFiles) {
         if (isFile(workingDirectory + '/' + file)) continue;
