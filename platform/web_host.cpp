@@ -352,6 +352,9 @@ std::optional<Clock::time_point> WebHost::Page::nextDeadline() const {
 }
 
 void WebHost::Page::ended(int code) {
+    // With the program gone, nothing moves the pointer any more; the last screen stays without it.
+    machine.mouse.hideCounter = -1;
+    NoteScreenChange();
     const Clock::time_point now = Clock::now();
     if (width_ != 0) present(now, cursorLit(now));
     showProgramEnd(code);

@@ -104,12 +104,16 @@ var pixmintHost = (() => {
   }
 
   function watchSize() {
+    // The browser's own count of the device pixels is exact where the page's size in CSS pixels
+    // times the ratio is not; but where the ratio is emulated it may count CSS pixels.
     const measure = entry => {
-      const box = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
-      if (box) return [box.inlineSize, box.blockSize];
       const ratio = window.devicePixelRatio || 1;
-      return [Math.round(entry.contentRect.width * ratio),
-              Math.round(entry.contentRect.height * ratio)];
+      const width = Math.round(entry.contentRect.width * ratio);
+      const height = Math.round(entry.contentRect.height * ratio);
+      const box = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
+      if (box && Math.abs(box.inlineSize - width) <= 1 && Math.abs(box.blockSize - height) <= 1)
+        return [box.inlineSize, box.blockSize];
+      return [width, height];
     };
     const observer = new ResizeObserver(entries => report(...measure(entries[0])));
     try {

@@ -161,33 +161,56 @@ class PageTest(unittest.TestCase):
             "btoa(String.fromCharCode(...pixmintHost.readFile(%r)))" % name))
 
 
-class FirstFrame(PageTest):
-    def test_first_frame_is_the_scripted_hosts_screenshot_with_the_pointer_over_it(self):
+class Screen(PageTest):
+    def setUp(self):
+        super().setUp()
         directory = tempfile.mkdtemp(prefix="pixmint-reference-")
         self.addCleanup(shutil.rmtree, directory)
         reference_path = os.path.join(directory, "reference.png")
         subprocess.run([REFERENCE_SCREEN, reference_path], cwd=directory, check=True)
-        width, height, reference = read_png(reference_path)
+        width, height, self.reference = read_png(reference_path)
         self.assertEqual((width, height), (SCREEN_WIDTH, SCREEN_HEIGHT))
 
+    def differing(self, screen):
+        """The pixels where the screen shown differs from the scripted host's screenshot."""
+        return [(x, y) for y in range(SCREEN_HEIGHT) for x in range(SCREEN_WIDTH)
+                if pixel(screen, x, y) != pixel(self.reference, x, y)]
+
+    @staticmethod
+    def under_pointer(x, y):
+        return (START_POINTER[0] <= x < START_POINTER[0] + POINTER_WIDTH and
+                START_POINTER[1] <= y < START_POINTER[1] + POINTER_HEIGHT)
+
+    def assert_screen_with_pointer(self, screen):
+        self.assertEqual([p for p in self.differing(screen) if not self.under_pointer(*p)][:10],
+                         [])
+        self.assertTrue(self.differing(screen), "the pointer is drawn over the screen")
+        self.assertEqual(pixel(screen, *START_POINTER), b"\0\0\0", "the arrow's tip")
+
+    def test_first_frame_is_the_scripted_hosts_screenshot_with_the_pointer_over_it(self):
         page = self.open(KEEP_FIRST_FRAME)
         shown = page.screen(first_frame=True)
         self.assertGreaterEqual(page.placement()["scale"], 2, "the screen is scaled up")
-
-        def under_pointer(x, y):
-            return (START_POINTER[0] <= x < START_POINTER[0] + POINTER_WIDTH and
-                    START_POINTER[1] <= y < START_POINTER[1] + POINTER_HEIGHT)
-
-        def differing(screen):
-            return [(x, y) for y in range(SCREEN_HEIGHT) for x in range(SCREEN_WIDTH)
-                    if pixel(screen, x, y) != pixel(reference, x, y)]
-
         # The first frame may come before the program shows the pointer; nothing else differs.
-        self.assertEqual([p for p in differing(shown) if not under_pointer(*p)][:10], [])
-        settled = self.screen_when(page, lambda screen: differing(screen))
-        self.assertEqual([p for p in differing(settled) if not under_pointer(*p)][:10], [])
-        self.assertTrue(differing(settled), "the pointer is drawn over the screen")
-        self.assertEqual(pixel(settled, *START_POINTER), b"\0\0\0", "the arrow's tip")
+        self.assertEqual([p for p in self.differing(shown) if not self.under_pointer(*p)][:10],
+                         [])
+        self.assert_screen_with_pointer(self.screen_when(page, self.differing))
+
+    def test_screen_follows_the_page_size_in_whole_device_pixels(self):
+        page = self.open()
+        for width, height, ratio in [(700, 500, 1), (900, 600, 2), (1280, 800, 1)]:
+            page.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                      deviceScaleFactor=ratio, mobile=False)
+            box = page.evaluate("(() => { const b = document.getElementById('screen')"
+                                ".getBoundingClientRect(); return [b.width, b.height]; })()")
+            device = [round(box[0] * ratio), round(box[1] * ratio)]
+            page.wait_until("(c => c.width == %d && c.height == %d)"
+                            "(document.getElementById('screen'))" % tuple(device))
+            scale = page.placement()["scale"]
+            self.assertEqual(scale, min(device[0] // SCREEN_WIDTH, device[1] // SCREEN_HEIGHT),
+                             (width, height, ratio))
+            self.assert_screen_with_pointer(self.screen_when(page, self.differing))
+
 
 class Drawing(PageTest):
     def test_pencil_stroke_paints_the_cells_the_pointer_passes(self):
