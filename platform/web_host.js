@@ -154,18 +154,26 @@ var pixmintHost = (() => {
     canvas.addEventListener('contextmenu', event => event.preventDefault());
   }
 
+  // Keys typed anywhere on the page go to the program, except into the page's own controls.
+  function forProgram(event) {
+    return !(event.target instanceof Element &&
+             event.target.closest('button, input, select, textarea, a'));
+  }
+
   function watchKeys() {
-    canvas.addEventListener('keydown', event => {
+    addEventListener('keydown', event => {
+      if (!forProgram(event)) return;
       startAudio();
       queueEvent(eventKind.keyDown, usageOfCode.get(event.code) || 0, keyText(event),
                  modifiersOf(event), event.repeat ? 1 : 0);
       if (!belongsToBrowser(event)) event.preventDefault();
     });
-    canvas.addEventListener('keyup', event => {
+    // A key released while a control has the keyboard still comes up for the program.
+    addEventListener('keyup', event => {
       queueEvent(eventKind.keyUp, usageOfCode.get(event.code) || 0, modifiersOf(event));
-      if (!belongsToBrowser(event)) event.preventDefault();
+      if (forProgram(event) && !belongsToBrowser(event)) event.preventDefault();
     });
-    canvas.addEventListener('blur', () => queueEvent(eventKind.blur));
+    addEventListener('blur', () => queueEvent(eventKind.blur));
   }
 
   // The files of the working directory go to IndexedDB after every completed change. The

@@ -115,8 +115,18 @@ class PageTest(unittest.TestCase):
 
     def open(self, before_load=None):
         page = self.browser.open(self.site.url, before_load)
+        self.addCleanup(self.assert_page_did_not_complain, page)
         page.wait_for_first_frame()
         return page
+
+    def assert_page_did_not_complain(self, page):
+        """No script failed and nothing was written to the console as a warning or an error."""
+        page.evaluate("0")  # takes in the events that are still on their way
+        complaints = [e["params"] for e in self.browser.events
+                      if e["method"] == "Runtime.exceptionThrown" or
+                      (e["method"] == "Runtime.consoleAPICalled" and
+                       e["params"]["type"] in ("error", "warning", "assert"))]
+        self.assertEqual(complaints, [])
 
     def settle(self):
         time.sleep(0.15)  # a few frames of the program's 70 Hz
