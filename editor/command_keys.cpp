@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "editing/flood_fill.h"
 #include "editing/sprite_information.h"
 #include "editing/test_view.h"
 #include "editor/editor.h"
@@ -100,6 +101,9 @@ void runCommandKey(const std::string& key) {
         case 'p':
             recordUndoStep(UndoScope::palette, [] { loadPalette(""); });
             redrawScreen();
+            break;
+        case 'f':
+            floodFillAtPointer();
             break;
         case ctrlZ:
             undoLastStep();
