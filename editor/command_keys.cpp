@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "editing/animation_preview.h"
 #include "editing/flood_fill.h"
 #include "editing/sprite_information.h"
 #include "editing/test_view.h"
@@ -104,6 +105,9 @@ void runCommandKey(const std::string& key) {
             break;
         case 'f':
             floodFillAtPointer();
+            break;
+        case 'a':
+            previewAnimation();
             break;
         case ctrlZ:
             undoLastStep();
