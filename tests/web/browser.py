@@ -79,6 +79,7 @@ class Browser:
             "--headless", "--disable-gpu", "--no-first-run", "--no-default-browser-check",
             "--disable-background-networking", "--disable-component-update", "--disable-sync",
             "--disable-extensions", "--mute-audio", "--password-store=basic",
+            "--disable-dev-shm-usage",  # containers often give /dev/shm only 64 MB
             "--user-data-dir=" + self.profile, "--remote-debugging-port=0",
             "--window-size=%d,%d" % WINDOW, "about:blank",
         ]
