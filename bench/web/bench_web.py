@@ -58,26 +58,29 @@ def idle(until):
     time.sleep(max(until - time.monotonic(), 0))
 
 
-def paint_circles(page):
-    """Holds the left button over the grid and circles the pointer there, one move every 5 ms,
-    so that the pencil paints as it goes."""
+def circle_pointer(page, holding):
+    """Circles the pointer over the grid, one move every 5 ms; holding the left button, the
+    pencil paints as it goes."""
     centre_x, centre_y = page.client_point(36, 36)
     radius = page.client_point(66, 36)[0] - centre_x  # 30 screen pixels, on the page
+    buttons = 1 if holding else 0
 
     def mouse(kind, x, y, buttons):
         page.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left",
                   buttons=buttons, clickCount=0 if kind == "mouseMoved" else 1)
 
     def action(until):
-        mouse("mousePressed", centre_x, centre_y, 1)
+        if holding:
+            mouse("mousePressed", centre_x, centre_y, buttons)
         step = 0
         while time.monotonic() < until:
             angle = step * 0.05
             mouse("mouseMoved", centre_x + radius * math.cos(angle),
-                  centre_y + radius * math.sin(angle), 1)
+                  centre_y + radius * math.sin(angle), buttons)
             step += 1
             time.sleep(MOVE_INTERVAL)
-        mouse("mouseReleased", centre_x, centre_y, 0)
+        if holding:
+            mouse("mouseReleased", centre_x, centre_y, 0)
     return action
 
 
@@ -91,8 +94,19 @@ def one_run(site):
             warm.append(first_frame_milliseconds(page))
         time.sleep(1)  # the page's start-up work is over
         idle_share = share_of_a_core(browser, idle, PHASE_SECONDS)
-        painting_share = share_of_a_core(browser, paint_circles(page), PHASE_SECONDS)
-        return cold, statistics.median(warm), idle_share, painting_share
+        motion_share = share_of_a_core(browser, circle_pointer(page, False), PHASE_SECONDS)
+        painting_share = share_of_a_core(browser, circle_pointer(page, True), PHASE_SECONDS)
+        return cold, statistics.median(warm), idle_share, motion_share, painting_share
+
+
+def baseline():
+    """Chromium's own cost for the same stream of moves, on a page that only moves a square."""
+    with Site(os.path.join(os.path.dirname(os.path.abspath(__file__)), "baseline")) as site, \
+            Browser() as browser:
+        page = browser.open(site.url)
+        page.wait_for_first_frame()
+        time.sleep(1)
+        return share_of_a_core(browser, circle_pointer(page, False), PHASE_SECONDS)
 
 
 def main():
@@ -104,9 +118,12 @@ def main():
     with Site(SITE) as site:
         for run in range(RUNS):
             results.append(one_run(site))
-            print("run %d: cold %.0f ms, warm %.0f ms, idle %.2f %%, painting %.2f %%"
-                  % (run + 1, results[-1][0], results[-1][1], results[-1][2][0],
-                     results[-1][3][0]), file=sys.stderr)
+            cold, warm, idle_share, motion_share, painting_share = results[-1]
+            print("run %d: cold %.0f ms, warm %.0f ms, idle %.2f %%, motion %.2f %%, painting"
+                  " %.2f %%" % (run + 1, cold, warm, idle_share[0], motion_share[0],
+                                painting_share[0]), file=sys.stderr)
+
+    yardstick = statistics.median(baseline()[0] for _ in range(3))
 
     def median(pick):
         return statistics.median(pick(r) for r in results)
@@ -120,8 +137,12 @@ def main():
         ("renderer CPU, idle", "%.2f %%" % median(lambda r: r[2][0]),
          "at most %.1f %%" % TARGETS["idle"]),
         ("all of Chromium, idle", "%.2f %%" % median(lambda r: r[2][1]), ""),
-        ("renderer CPU, painting", "%.2f %%" % median(lambda r: r[3][0]), ""),
-        ("all of Chromium, painting", "%.2f %%" % median(lambda r: r[3][1]), ""),
+        ("renderer CPU, pointer moving", "%.2f %%" % median(lambda r: r[3][0]), ""),
+        ("all of Chromium, pointer moving", "%.2f %%" % median(lambda r: r[3][1]), ""),
+        ("renderer CPU, pointer moving, a page that only moves a square", "%.2f %%" % yardstick,
+         ""),
+        ("renderer CPU, painting", "%.2f %%" % median(lambda r: r[4][0]), ""),
+        ("all of Chromium, painting", "%.2f %%" % median(lambda r: r[4][1]), ""),
     ]
     print("| figure (median of %d runs) | web page | target |" % RUNS)
     print("|---|---|---|")
