@@ -57,8 +57,8 @@ EM_JS(int, takePageEvents, (PageEvent* events, int capacity), {
 EM_ASYNC_JS(void, yieldToPage, (double milliseconds), {
     await pixmintHost.sleep(milliseconds);
 });
-EM_ASYNC_JS(int, openWorkingDirectory, (), {
-    return await pixmintHost.openFiles();
+EM_ASYNC_JS(void, openWorkingDirectory, (), {
+    await pixmintHost.openFiles();
 });
 EM_JS(void, putOnCanvas, (const std::uint32_t* pixels, int width, int height,
                           const WindowRect* rects, int count), {

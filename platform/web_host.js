@@ -341,7 +341,6 @@ var pixmintHost = (() => {
       watchFileChanges();
       if (added) saveFiles();
       notePage('pixmintFilesReady', filesKept);
-      return filesKept ? 1 : 0;
     },
 
     ended(code) {
