@@ -1,8 +1,9 @@
 #include "platform/browser_keyboard.h"
 
-#include <algorithm>
+#include <optional>
 
 #include "platform/code_page_437.h"
+#include "platform/host_input.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/set1_scan_codes.h"
@@ -65,18 +66,7 @@ std::optional<PcKey> pcKeyOf(std::uint8_t make, const BrowserKeyEvent& event) {
     return PcKey{character, make != 0 ? make : ScanCodeOfCharacter(static_cast<char>(character))};
 }
 
-std::uint8_t shiftBitOf(std::uint8_t makeCode) {
-    if (makeCode == scan_code::leftShift) return leftShiftBit;
-    if (makeCode == scan_code::rightShift) return rightShiftBit;
-    return 0;
-}
-
 }  // namespace
-
-void BrowserKeyboard::setScanCode(std::uint8_t code) {
-    machine.lastScanCode = code;
-    ++scanCodeEvents_;
-}
 
 // Ctrl and Alt count once for both keys of a kind, so they follow the browser's modifier state;
 // the two Shift keys have bits of their own and follow their own presses and releases.
@@ -90,53 +80,17 @@ void BrowserKeyboard::followModifiers(std::uint8_t modifiers) {
     machine.shiftBits = bits;
 }
 
-void BrowserKeyboard::keyDown(const BrowserKeyEvent& event, Clock::time_point now) {
+void BrowserKeyboard::keyDown(const BrowserKeyEvent& event) {
     const std::uint8_t make = Set1MakeCode(event.usage);
-    if (make != 0) {
-        if (!event.repeat) releases_.pressed(make, now);
-        down_[make] = true;
-        setScanCode(make);
-        machine.shiftBits |= shiftBitOf(make);
-    }
+    // A held key repeats its make code, as the keyboard does.
+    if (make != 0) PressKey(pacing_, make);
     followModifiers(event.modifiers);
     if (const std::optional<PcKey> key = pcKeyOf(make, event)) {
         PushKey(key->character, key->scanCode);
     }
 }
 
-void BrowserKeyboard::keyUp(const BrowserKeyEvent& event, Clock::time_point now) {
+void BrowserKeyboard::keyUp(const BrowserKeyEvent& event) {
     followModifiers(event.modifiers);
-    const std::uint8_t make = Set1MakeCode(event.usage);
-    if (make == 0) return;
-    down_[make] = false;
-    if (releases_.releaseNow(make, now)) {
-        release(make, true);
-    } else {
-        eventsWhenHeld_[make] = scanCodeEvents_;
-    }
-}
-
-void BrowserKeyboard::releaseAll() {
-    for (std::uint8_t make = 1; make < down_.size(); ++make) {
-        if (!down_[make]) continue;
-        down_[make] = false;
-        release(make, machine.lastScanCode == make);
-    }
-    machine.shiftBits = 0;
-}
-
-bool BrowserKeyboard::anyDown() const {
-    return std::find(down_.begin(), down_.end(), true) != down_.end();
-}
-
-void BrowserKeyboard::release(std::uint8_t makeCode, bool scanCodeStillLast) {
-    machine.shiftBits &= static_cast<std::uint8_t>(~shiftBitOf(makeCode));
-    if (scanCodeStillLast) setScanCode(makeCode | scan_code::releaseBit);
-}
-
-void BrowserKeyboard::applyDueReleases(Clock::time_point now) {
-    for (const int make : releases_.takeDue(now)) {
-        // A key event that came after this release stays the last scan code.
-        release(static_cast<std::uint8_t>(make), eventsWhenHeld_[make] == scanCodeEvents_);
-    }
+    if (const std::uint8_t make = Set1MakeCode(event.usage)) ReleaseKey(pacing_, make);
 }

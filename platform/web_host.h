@@ -22,7 +22,7 @@ class WebHost final : public Host {
     WebHost(const WebHost&) = delete;
     WebHost& operator=(const WebHost&) = delete;
 
-    void pump() override;
+    void pump(Reading reading) override;
     void waitRetrace() override;
     void tone(double hertz, double seconds) override;
     void beep() override;

@@ -32,7 +32,8 @@ var pixmintHost = (() => {
               'AltRight', 'MetaRight']);
 
   const queue = [];  // five numbers an event: kind, then four
-  let wakeUp = null;
+  let wakeUp = null;  // ends the program's wait
+  let wakesOnInput = true;
   let timer = 0;
   const prompt = new MessageChannel();  // wakes at once, without the timers' clamping
   prompt.port1.onmessage = () => wake();
@@ -57,7 +58,7 @@ var pixmintHost = (() => {
 
   function queueEvent(kind, a = 0, b = 0, c = 0, d = 0) {
     queue.push(kind, a | 0, b | 0, c | 0, d | 0);
-    wake();
+    if (wakesOnInput) wake();
   }
 
   // Pointer positions in the canvas's device pixels, as the program last learnt its size.
@@ -165,7 +166,7 @@ var pixmintHost = (() => {
       if (!forProgram(event)) return;
       startAudio();
       queueEvent(eventKind.keyDown, usageOfCode.get(event.code) || 0, keyText(event),
-                 modifiersOf(event), event.repeat ? 1 : 0);
+                 modifiersOf(event));
       if (!belongsToBrowser(event)) event.preventDefault();
     });
     // A key released while a control has the keyboard still comes up for the program.
@@ -278,11 +279,13 @@ var pixmintHost = (() => {
       return count;
     },
 
-    // Resolves when an event comes, or after the milliseconds (never for a negative number).
-    sleep(milliseconds) {
+    // Resolves after the milliseconds (never for a negative number), or when an event comes
+    // while wakeOnInput.
+    sleep(milliseconds, wakeOnInput) {
       return new Promise(resolve => {
         wakeUp = resolve;
-        if (queue.length > 0) {
+        wakesOnInput = wakeOnInput;
+        if (wakeOnInput && queue.length > 0) {
           wake();
         } else if (milliseconds === 0) {
           prompt.port2.postMessage(0);

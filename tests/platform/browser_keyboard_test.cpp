@@ -4,13 +4,13 @@
 
 #include <string>
 
+#include "platform/host_input.h"
 #include "platform/keyboard.h"
+#include "platform/machine.h"
 #include "tests/support/machine_test.h"
 
 namespace {
 
-using namespace std::chrono_literals;
-using Clock = BrowserKeyboard::Clock;
 namespace mod = browser_modifier;
 
 constexpr int usageA = 0x04, usageQ = 0x14, usageZ = 0x1D, usage1 = 0x1E, usage2 = 0x1F;
@@ -18,8 +18,16 @@ constexpr int usageLeftShift = 0xE1, usageRightShift = 0xE5, usageLeftCtrl = 0xE
 
 class BrowserKeyboardTest : public MachineTest {
   protected:
-    const Clock::time_point start = Clock::now();
-    BrowserKeyboard keyboard{14ms};
+    Pacing pacing;
+    BrowserKeyboard keyboard{pacing};
+
+    // Polls as a pass of the editor's loop does; releases held back until the program had seen
+    // the press take effect.
+    void pass() {
+        for (const Reading reading : {Reading::keyBuffer, Reading::scanCode, Reading::mouse}) {
+            ApplyReleases(pacing.poll({HostTime{}, reading}).releases);
+        }
+    }
 };
 
 std::string zeroAnd(int scanCode) {
@@ -68,7 +76,7 @@ TEST_F(BrowserKeyboardTest, KeysGiveWhatTheBiosBuffers) {
     };
     for (const auto& c : cases) {
         ResetMachine();
-        keyboard.keyDown(c.event, start);
+        keyboard.keyDown(c.event);
         ASSERT_EQ(machine.keys.empty(), c.key.empty()) << c.what;
         if (c.key.empty()) continue;
         const BufferedKey key = machine.keys.pop();
@@ -83,58 +91,32 @@ TEST_F(BrowserKeyboardTest, KeysGiveWhatTheBiosBuffers) {
 }
 
 TEST_F(BrowserKeyboardTest, ScanCodeIsTheMakeCodeWhileHeldAndTheReleaseCodeAfter) {
-    keyboard.keyDown({0x52, 0, 0}, start);
+    keyboard.keyDown({0x52, 0, 0});
     EXPECT_EQ(machine.lastScanCode, 72);
-    keyboard.keyDown({0x52, 0, 0, true}, start + 30ms);  // the system's repeat
-    keyboard.keyUp({0x52, 0, 0}, start + 40ms);
+    pass();
+    keyboard.keyDown({0x52, 0, 0});  // the system's repeat
+    keyboard.keyUp({0x52, 0, 0});
+    pass();
     EXPECT_EQ(machine.lastScanCode, 72 + 128);
     EXPECT_EQ(machine.keys.size(), 2) << "the repeat is a key of its own";
-    EXPECT_FALSE(keyboard.anyDown());
-}
-
-TEST_F(BrowserKeyboardTest, QuickTapIsSeenDownForATickBeforeItsRelease) {
-    keyboard.keyDown({0x29, 0, 0}, start);
-    keyboard.keyUp({0x29, 0, 0}, start + 1ms);
-    EXPECT_EQ(machine.lastScanCode, 1);
-    EXPECT_EQ(keyboard.nextRelease(), start + 14ms);
-    keyboard.applyDueReleases(start + 13ms);
-    EXPECT_EQ(machine.lastScanCode, 1);
-    keyboard.applyDueReleases(start + 14ms);
-    EXPECT_EQ(machine.lastScanCode, 1 + 128);
-    EXPECT_FALSE(keyboard.nextRelease());
-}
-
-TEST_F(BrowserKeyboardTest, HeldBackReleaseDoesNotHideALaterKey) {
-    keyboard.keyDown({0x29, 0, 0}, start);
-    keyboard.keyUp({0x29, 0, 0}, start + 1ms);
-    keyboard.keyDown({0x52, 0, 0}, start + 2ms);
-    keyboard.applyDueReleases(start + 14ms);
-    EXPECT_EQ(machine.lastScanCode, 72);
+    EXPECT_FALSE(pacing.held());
 }
 
 TEST_F(BrowserKeyboardTest, ShiftKeysHaveBitsOfTheirOwnAndCtrlAndAltFollowTheModifiers) {
-    keyboard.keyDown({usageLeftShift, 0, mod::shift}, start);
-    keyboard.keyDown({usageRightShift, 0, mod::shift}, start);
+    keyboard.keyDown({usageLeftShift, 0, mod::shift});
+    keyboard.keyDown({usageRightShift, 0, mod::shift});
     EXPECT_EQ(machine.shiftBits, 3);
-    keyboard.keyUp({usageLeftShift, 0, mod::shift}, start + 20ms);
+    pass();
+    keyboard.keyUp({usageLeftShift, 0, mod::shift});
+    pass();
     EXPECT_EQ(machine.shiftBits, 1) << "the right Shift key is still down";
-    keyboard.keyDown({usageLeftCtrl, 0, mod::shift | mod::ctrl}, start + 20ms);
+    keyboard.keyDown({usageLeftCtrl, 0, mod::shift | mod::ctrl});
     EXPECT_EQ(machine.shiftBits, 1 | 4);
-    keyboard.keyDown({0xE2, 0, mod::shift | mod::ctrl | mod::alt}, start + 20ms);
+    keyboard.keyDown({0xE2, 0, mod::shift | mod::ctrl | mod::alt});
     EXPECT_EQ(machine.shiftBits, 1 | 4 | 8);
     // AltGr is neither Ctrl nor Alt to the program, whatever the browser reports with it.
-    keyboard.keyDown({0xE6, 0, mod::shift | mod::ctrl | mod::alt | mod::altGraph}, start + 20ms);
+    keyboard.keyDown({0xE6, 0, mod::shift | mod::ctrl | mod::alt | mod::altGraph});
     EXPECT_EQ(machine.shiftBits, 1);
-}
-
-TEST_F(BrowserKeyboardTest, LosingTheKeyboardReleasesEveryKeyStillDown) {
-    keyboard.keyDown({usageLeftShift, 0, mod::shift}, start);
-    keyboard.keyDown({usageA, U'A', mod::shift}, start);
-    ASSERT_TRUE(keyboard.anyDown());
-    keyboard.releaseAll();
-    EXPECT_FALSE(keyboard.anyDown());
-    EXPECT_EQ(machine.shiftBits, 0);
-    EXPECT_EQ(machine.lastScanCode, 30 + 128);
 }
 
 }  // namespace
