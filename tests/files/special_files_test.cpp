@@ -121,6 +121,34 @@ TEST(SpecialFiles, AsDataFilesTheStartUpAnswersAtOnce) {
     }
 }
 
+// An options file its user may not read: the cause in words, the options off, the editor on.
+TEST(SpecialFiles, AnOptionsFileThatMayNotBeReadIsReportedAndTheStartUpGoesOn) {
+    if (!canSwitchUsers())
+        GTEST_SKIP() << "needs root to run the editor as a user who may not read";
+    EditorScenario scenario;
+    ASSERT_EQ(::chmod(".", 0755), 0);
+    writeFile("PIXMINT.CFG", {1, 0, 1, 0, 1, 0});
+    ASSERT_EQ(::chmod("PIXMINT.CFG", 0), 0);
+    const ChildOutcome outcome =
+        runInChild({.time = 1000ms, .extraAddressSpaceMegabytes = 0, .user = nobodyUser}, [] {
+            ResetMachine();
+            ScriptedHost host;
+            std::string words;
+            host.wait(5).then([&words] { words = screenWords(); });
+            host.type("z").type("q");
+            const auto code = host.run([] { startEditor(); });
+            return words + "\nexit " + (code ? std::to_string(*code) : "none") + " grid " +
+                   std::to_string(editor.showGrid);
+        });
+    ASSERT_TRUE(outcome.userSwitched);
+    EXPECT_TRUE(outcome.finished);
+    EXPECT_NE(outcome.report.find("cannot open PIXMINT.CFG: Permission denied"), std::string::npos)
+        << outcome.report;
+    EXPECT_NE(outcome.report.find("All options start off."), std::string::npos);
+    EXPECT_NE(outcome.report.find("exit 0 grid 0"), std::string::npos) << outcome.report;
+    EXPECT_EQ(readFile("PIXMINT.CFG"), (std::vector<std::uint8_t>{1, 0, 1, 0, 1, 0}));
+}
+
 // The file a dialogue reads or writes as a special file: refused in words, the special file left
 // where it was, the editor going on with what it had.
 TEST(SpecialFiles, InTheFileDialoguesTheyAreRefusedInWordsAndKept) {

@@ -57,7 +57,8 @@ struct Countdown {
 // Whether the operation must make a call of that kind: every whole-file replacement opens,
 // writes, flushes to disk, closes and renames; an operation on a file that is there before
 // reads it first; a temporary file of a killed run in the directory is deleted. A fault of each
-// such call must fire, or the table would pass over a call that is never made.
+// such call must fire, or the table would pass over a call that is never made (a flush to disk
+// left out, say).
 bool mustMake(const WriteOperation& operation, FileCall call) {
     switch (call) {
         case FileCall::read:
@@ -109,6 +110,14 @@ TEST(WriteFaults, EachFileCallFailingInTurnLeavesTheOldBytesOrTheNewOnes) {
             if (mustMake(operation, fault.call)) {
                 EXPECT_GT(trials, 0) << operation.name << " made no " << callName(fault.call)
                                      << " call for the fault to fail";
+                // The write stands on each of these calls: one of them failing keeps the old
+                // bytes (a file that is not flushed to disk is never renamed into place). Only
+                // the removal of what killed runs left is best effort.
+                if (fault.call != FileCall::unlink) {
+                    EXPECT_GT(trials - done, 0)
+                        << "no failing " << callName(fault.call) << " call of " << operation.name
+                        << " stopped the write";
+                }
             }
         }
     }
