@@ -15,6 +15,10 @@ namespace {
 constexpr const char* optionsFileName = "PIXMINT.CFG";
 constexpr int optionsFileNumber = 1;
 
+// An options file longer than this is no options file; SAVE OPTIONS keeps the bytes after the
+// three words of any shorter one.
+constexpr std::size_t longestOptionsFile = 65536;
+
 }  // namespace
 
 OptionWords parseOptions(std::span<const std::uint8_t> bytes) {
@@ -27,10 +31,6 @@ OptionWords parseOptions(std::span<const std::uint8_t> bytes) {
 }
 
 namespace {
-
-// An options file longer than this is no options file; SAVE OPTIONS keeps the bytes after the
-// three words of any shorter one.
-constexpr std::size_t longestOptionsFile = 65536;
 
 std::vector<std::uint8_t> readOptionsFile() {
     try {

@@ -248,6 +248,24 @@ TEST_F(SharedDirectory, ALinkPlantedBeforeTheAnswerIsNotFollowed) {
     }
 }
 
+// The options file planted as a link before the editor starts: the start-up does not read
+// through it (and says so), and SAVE OPTIONS does not write through it.
+TEST_F(SharedDirectory, AnOptionsFilePlantedAsALinkIsNeitherReadNorWrittenThrough) {
+    OtherUser other(secret);
+    WriteOperation operation = writeOperation("options save");
+    operation.before.reset();
+    operation.prepare.insert(operation.prepare.begin(),
+                             [](ScriptedHost& host) { host.wait(20).type("z"); });
+    ASSERT_TRUE(other.plant(Plant::linkToSecret, operation.file));
+    const ChildOutcome outcome = runAsOwner(operation, [] {});
+    ASSERT_TRUE(outcome.userSwitched);
+    EXPECT_TRUE(outcome.finished);
+    expectSecretUnchanged();
+    EXPECT_EQ(identityOf(operation.file)->type, S_IFLNK);
+    EXPECT_NE(outcome.report.find("not followed"), std::string::npos) << outcome.report;
+    EXPECT_NE(outcome.report.find(operation.notDone), std::string::npos) << outcome.report;
+}
+
 // A hard link to a file of the other user planted under the new name: the file is not written
 // through it, and the other user's file keeps its bytes.
 TEST_F(SharedDirectory, AHardLinkPlantedBeforeTheAnswerIsNotWrittenThrough) {
