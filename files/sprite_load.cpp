@@ -23,7 +23,7 @@ namespace {
 constexpr int spriteFileNumber = 3;
 constexpr int countColumn = 27;  // just after "Loading... sprite number :"
 // Enough for a full table and the first two bytes after it, which tell that more records follow.
-constexpr std::size_t longestUsefulFile = spriteSlots * (4 + spritePixelRoom) + 2;
+constexpr std::size_t longestUsefulFile = longestSpriteFile + 1;
 constexpr const char* formerSpritesKept = "Former sprite(s) still in memory restored.";
 
 // A record goes into its slot as the file layer would read it: the two words and the pixel bytes;
