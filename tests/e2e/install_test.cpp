@@ -155,7 +155,7 @@ TEST_F(InstalledEditorTest, LoadsTheFileNamedOnTheCommandLine) {
     }
 }
 
-TEST_F(InstalledEditorTest, HelpVersionAndABadOption) {
+TEST_F(InstalledEditorTest, HelpVersionABadOptionAndNoDisplay) {
     const Finished help = runProgram({editor(), "--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.output.find("usage: pixmint [FILE]\n"), 0u) << help.output;
@@ -170,6 +170,11 @@ TEST_F(InstalledEditorTest, HelpVersionAndABadOption) {
     EXPECT_EQ(bad.output, "");
     EXPECT_EQ(bad.errors.find("pixmint: unknown option '--colour'\nusage: pixmint [FILE]\n"), 0u)
         << bad.errors;
+
+    const Finished nowhere =
+        runProgram({"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", editor()});
+    EXPECT_EQ(nowhere.exitCode, 1);
+    EXPECT_EQ(nowhere.errors.find("pixmint: cannot open the display"), 0u) << nowhere.errors;
 }
 
 // The Debian package, made by CPack from the build, unpacked where no installation has ever been.
