@@ -18,6 +18,29 @@ SpriteImage afterCall(const SpriteImage& start, const std::function<void()>& com
     return currentSpriteImage();
 }
 
+// The whole sprite scrolled k pixels in the direction (dx, dy), round the edges, by the direct
+// rule new(x, y) = old(x − k·dx, y − k·dy) rather than by the code under test.
+SpriteImage scrolledBy(const SpriteImage& start, int dx, int dy, int k) {
+    SpriteImage result = start;
+    const int w = start.width, h = start.height;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            setPixelOf(result, x, y,
+                       pixelOf(start, ((x - k * dx) % w + w) % w, ((y - k * dy) % h + h) % h));
+        }
+    }
+    return result;
+}
+
+// How many one-pixel scrolls by (dx, dy) turn start into result, up to most; most + 1 when none
+// of them does.
+int timesScrolled(const SpriteImage& start, const SpriteImage& result, int dx, int dy, int most) {
+    for (int times = 0; times <= most; ++times) {
+        if (sameImage(result, scrolledBy(start, dx, dy, times))) return times;
+    }
+    return most + 1;
+}
+
 TEST(ToolBoxCommands, EachCommandRowRunsItsOperationOnce) {
     const struct {
         int row;
@@ -41,19 +64,6 @@ TEST(ToolBoxCommands, EachCommandRowRunsItsOperationOnce) {
     }
 }
 
-// The start scrolled k pixels in the direction (dx, dy), round the edges, by the direct rule.
-SpriteImage scrolledBy(const SpriteImage& start, int dx, int dy, int k) {
-    SpriteImage result = start;
-    const int w = start.width, h = start.height;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            setPixelOf(result, x, y,
-                       pixelOf(start, ((x - k * dx) % w + w) % w, ((y - k * dy) % h + h) % h));
-        }
-    }
-    return result;
-}
-
 // Either Shift key with each arrow scrolls in every pass while held: the result is the start
 // scrolled some number of times in that direction. The sprite's sides are primes larger than
 // the passes of one hold, so that no count of scrolls comes back round to another.
@@ -75,15 +85,48 @@ TEST(ToolBoxCommands, EitherShiftWithAnArrowScrollsInEveryPassWhileHeld) {
             scenario.host.moveTo(200, 150).keyDown(shiftKey, 0).keyDown(a.arrow, 0).wait(20);
             scenario.host.keyUp(a.arrow).keyUp(shiftKey);
             scenario.run();
-            const SpriteImage result = spriteTable[1];
-            int scrolls = 0;
-            while (scrolls < start.width &&
-                   !sameImage(result, scrolledBy(start, a.dx, a.dy, scrolls)))
-                ++scrolls;
+            const int scrolls = timesScrolled(start, spriteTable[1], a.dx, a.dy, 58);
             EXPECT_GE(scrolls, 2) << "held over several passes";
-            EXPECT_LT(scrolls, start.width) << "the start scrolled some number of times";
+            EXPECT_LE(scrolls, 58) << "the start scrolled some number of times";
         }
     }
 }
 
+TEST(ToolBoxCommands, AQuickShiftArrowTapScrollsOnce) {
+    // The press and the release of the arrow reach the host together, over the grid and away
+    // from it.
+    for (const int x : {200, 10}) {
+        EditorScenario scenario;
+        const SpriteImage start = randomSprite(12, 12, 2);
+        scenario.host.then([&] { makeCurrent(start); });
+        scenario.host.moveTo(x, 10).shift(true).keyDown(scan_code::left, 0).after(0);
+        scenario.host.keyUp(scan_code::left).wait(40).shift(false);
+        scenario.run();
+        EXPECT_EQ(timesScrolled(start, spriteTable[1], -1, 0, 5), 1) << "pointer at x " << x;
+    }
+}
+
+TEST(ToolBoxCommands, HoldingAScrollButtonRepeatsItAfterItsRetraces) {
+    // Up waits 5 retraces a step, the other three 5 before and 10 after.
+    const struct {
+        int row, dx, dy, retracesPerStep;
+    } rows[] = {{8, 0, -1, 5}, {9, 1, 0, 15}, {10, -1, 0, 15}, {11, 0, 1, 15}};
+    for (const auto& r : rows) {
+        EditorScenario scenario;
+        const SpriteImage start = randomSprite(64, 64, static_cast<unsigned>(r.row));
+        long pressedAt = 0, releasedAt = 0;
+        scenario.host.then([&] { makeCurrent(start); });
+        scenario.host.moveTo(267, (r.row - 1) * 14 + 6).then([&] {
+            pressedAt = scenario.host.ticks();
+        });
+        scenario.host.after(0).press().wait(400).then([&] { releasedAt = scenario.host.ticks(); });
+        scenario.host.after(0).release();
+        scenario.run();
+        const long steps = (releasedAt - pressedAt) / r.retracesPerStep;
+        ASSERT_GT(steps, 5) << "row " << r.row;
+        const int scrolled = timesScrolled(start, spriteTable[1], r.dx, r.dy, 63);
+        EXPECT_GE(scrolled, steps - 1) << "row " << r.row;
+        EXPECT_LE(scrolled, steps + 1) << "row " << r.row;
+    }
+}
 }  // namespace
