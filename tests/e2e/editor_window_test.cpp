@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/console_font.h"
 #include "tests/support/temp_directory.h"
 #include "window_session.h"
 
@@ -38,9 +37,7 @@ class EditorWindowTest : public ::testing::Test {
         ::unsetenv("PIXMINT_E2E_PROGRAM");
         ASSERT_NE(session->findWindow(), 0u) << "no window titled pixmint";
         at = session->geometry();
-        scale = std::min(at.width / 320, at.height / 200);
-        left = (at.width - 320 * scale) / 2;
-        top = (at.height - 200 * scale) / 2;
+        screen.emplace(at);
     }
 
     bool editingScreen(const RgbImage& image) const {
@@ -69,19 +66,10 @@ class EditorWindowTest : public ::testing::Test {
         return shown(session->captureUntil(shown, name, 5s));
     }
 
-    int windowX(int x) const { return left + x * scale + scale / 2; }
-    int windowY(int y) const { return top + y * scale + scale / 2; }
-
-    // Every window pixel of the screen pixel's block has the colour.
+    int windowX(int x) const { return screen->windowX(x); }
+    int windowY(int y) const { return screen->windowY(y); }
     bool blockIs(const RgbImage& image, int x, int y, Rgb8 colour) const {
-        for (int dy = 0; dy < scale; ++dy) {
-            for (int dx = 0; dx < scale; ++dx) {
-                if (!(PixelAt(image, left + x * scale + dx, top + y * scale + dy) == colour)) {
-                    return false;
-                }
-            }
-        }
-        return true;
+        return screen->blockIs(image, x, y, colour);
     }
 
     bool click(int x, int y) {
@@ -91,7 +79,7 @@ class EditorWindowTest : public ::testing::Test {
     TempDirectory directory;
     std::optional<WindowSession> session;
     WindowGeometry at;
-    int scale = 1, left = 0, top = 0;
+    std::optional<ScreenPlacement> screen;
 };
 
 TEST_F(EditorWindowTest, FirstFrameShowsTheEditingScreenInTheStartUpColours) {
@@ -123,25 +111,9 @@ TEST_F(EditorWindowTest, PencilPaintsTheCellUnderThePointer) {
 TEST_F(EditorWindowTest, LoadShowsTheTypedNameOnTheTextScreenAndComesBack) {
     ASSERT_TRUE(session->movePointer(windowX(200), windowY(100)));
     ASSERT_TRUE(session->xdotool({"type", "--delay", "40", "lship"}));
-    const int textScale = std::max(1, std::min(at.width / 640, at.height / 400));
-    const int textLeft = (at.width - 640 * textScale) / 2;
-    const int textTop = (at.height - 400 * textScale) / 2;
     // Row 3 of the text screen: the prompt (code 16 and a blank) and the typed name.
-    const std::string row = "\x10 ship";
     const auto typedShown = [&](const RgbImage& image) {
-        for (std::size_t column = 0; column < row.size(); ++column) {
-            const std::uint8_t* glyph =
-                ConsoleGlyphs() + static_cast<unsigned char>(row[column]) * 8;
-            for (int r = 0; r < 16; ++r) {
-                for (int k = 0; k < 8; ++k) {
-                    const bool ink = glyph[r / 2] & (0x80 >> k);
-                    const int x = textLeft + (static_cast<int>(column) * 8 + k) * textScale;
-                    const int y = textTop + (2 * 16 + r) * textScale;
-                    if ((PixelAt(image, x, y) == Rgb8{0, 0, 0}) == ink) return false;
-                }
-            }
-        }
-        return true;
+        return screen->textShown(image, 3, 1, "\x10 ship");
     };
     EXPECT_TRUE(typedShown(session->captureUntil(typedShown, "editor-load-prompt", 5s)));
     ASSERT_TRUE(session->xdotool({"key", "Return"}));
