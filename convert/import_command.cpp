@@ -1,10 +1,13 @@
-#include <filesystem>
+#include <array>
+#include <cmath>
+#include <iomanip>
 
 #include "convert/commands.h"
 #include "convert/conversion_errors.h"
 #include "convert/layout_note.h"
 #include "convert/nearest_colour.h"
 #include "convert/notes.h"
+#include "convert/output_names.h"
 #include "convert/png_io.h"
 #include "convert/sprite_files.h"
 #include "files/sprite_file_format.h"
@@ -37,6 +40,45 @@ IndexedImage keptIndices(const std::string& name, const PngPicture& picture, con
     return image;
 }
 
+// --remap: an indexed PNG by its colours. Each colour of its own palette that it uses goes to
+// the nearest palette register, by the rule for truecolour pixels; the user is told how far the
+// worst of them had to go. Indices past its own palette have no colour and are kept.
+IndexedImage remappedIndices(const std::string& name, const PngPicture& picture,
+                             const Palette& palette, std::ostream& notes) {
+    std::array<bool, 256> used{};
+    for (std::uint8_t index : picture.pixels) used[index] = true;
+    NearestColour nearest(palette);
+    std::array<std::uint8_t, 256> registerOf{};
+    int inUse = 0, inexact = 0, worst = 0, worstDistance = 0;
+    for (int i = 0; i < 256; ++i) {
+        registerOf[i] = static_cast<std::uint8_t>(i);
+        if (!used[i] || i >= static_cast<int>(picture.palette.size())) continue;
+        const Rgb6 colour = sixBitColour(picture.palette[i]);
+        registerOf[i] = nearest.indexOf(colour);
+        const int distance = squaredDistance(colour, palette[registerOf[i]]);
+        ++inUse;
+        inexact += distance > 0;
+        if (distance > worstDistance) {
+            worst = i;
+            worstDistance = distance;
+        }
+    }
+    IndexedImage image(picture.width, picture.height);
+    for (std::size_t k = 0; k < image.indices.size(); ++k) {
+        image.indices[k] = registerOf[picture.pixels[k]];
+    }
+    std::ostream& line = note(notes) << name << ": " << inUse << " colours in use, ";
+    if (inexact == 0) {
+        line << "all of them in the palette; the largest colour error is 0\n";
+    } else {
+        line << inexact << " of them not in the palette took the nearest; the largest colour "
+             << "error is " << std::fixed << std::setprecision(1)
+             << std::sqrt(static_cast<double>(worstDistance)) << " at its index " << worst
+             << ", now register " << int(registerOf[worst]) << " (in 6-bit steps)\n";
+    }
+    return image;
+}
+
 // Any other PNG, each pixel mapped to the nearest palette colour in 6 bits.
 IndexedImage nearestIndices(const std::string& name, const PngPicture& picture,
                             const Palette& palette, std::uint8_t transparentIndex,
@@ -59,6 +101,16 @@ IndexedImage nearestIndices(const std::string& name, const PngPicture& picture,
                     << " pixels have no exact colour in the palette and took the nearest\n";
     }
     return image;
+}
+
+// The picture's pixels as indices of the palette.
+IndexedImage paletteIndices(const ImportOptions& options, const PngPicture& picture,
+                            const Palette& palette, std::ostream& notes) {
+    if (!picture.indexed) {
+        return nearestIndices(options.pngFile, picture, palette, options.transparentIndex, notes);
+    }
+    if (options.remap) return remappedIndices(options.pngFile, picture, palette, notes);
+    return keptIndices(options.pngFile, picture, palette, notes);
 }
 
 // The layout a note of export gives, when there is one and it fits the picture.
@@ -107,11 +159,11 @@ ImportPlan planOf(const ImportOptions& options, const PngPicture& picture, std::
     const bool wholePicture = !noted && !options.cell;
     for (std::size_t i = 0; i < plan.layout.sprites.size(); ++i) {
         const SpriteSize size = plan.layout.sprites[i];
-        if (size.width > maxSpriteSide || size.height > maxSpriteSide) {
-            throw InputError(
-                name + ": " + (wholePicture ? "the picture" : "sprite " + std::to_string(i + 1)) +
-                " is " + sizeText(size) + " pixels; a sprite is 1 to 64 pixels a side" +
-                (wholePicture ? " (cut a sheet with --cell WxH)" : ""));
+        if (!spriteSizeAllowed(size)) {
+            throw InputError(name + ": " +
+                             (wholePicture ? "the picture" : "sprite " + std::to_string(i + 1)) +
+                             " is " + sizeText(size) + " pixels; " + spriteSizeRule +
+                             (wholePicture ? " (cut a sheet with --cell WxH)" : ""));
         }
     }
     if (plan.layout.sprites.size() > spriteSlots) {
@@ -125,7 +177,7 @@ ImportPlan planOf(const ImportOptions& options, const PngPicture& picture, std::
 // The bytes already in the sprite file that an append keeps, checked so that the new records
 // start where loading expects them.
 std::vector<std::uint8_t> bytesToAppendTo(const std::string& name, std::size_t adding) {
-    if (!std::filesystem::exists(ResolveFileName(name))) return {};
+    if (!FileExists(name)) return {};
     const CheckedSpriteFile file = readSpriteFile(name);
     if (file.bytesAfterLastSprite > 0) {
         throw InputError(name + ": a stray byte after its last sprite; not appending to it");
@@ -141,15 +193,16 @@ std::vector<std::uint8_t> bytesToAppendTo(const std::string& name, std::size_t a
 }  // namespace
 
 void runImport(const ImportOptions& options, std::ostream& notes) {
+    // With --append the sprite file is read too, on purpose: it is the output.
+    const std::optional<std::string> inputs[] = {options.pngFile,
+                                                 paletteFileForSprites(options.paletteFile)};
+    refuseOutputThatIsAnInput(options.spriteFile, inputs);
     const PngPicture picture = readPngFile(options.pngFile);
     const ImportPlan plan = planOf(options, picture, notes);
     std::vector<std::uint8_t> bytes;
     if (options.append) bytes = bytesToAppendTo(options.spriteFile, plan.layout.sprites.size());
     const Palette palette = paletteForSprites(options.paletteFile, notes);
-    const IndexedImage indices =
-        picture.indexed
-            ? keptIndices(options.pngFile, picture, palette, notes)
-            : nearestIndices(options.pngFile, picture, palette, options.transparentIndex, notes);
+    const IndexedImage indices = paletteIndices(options, picture, palette, notes);
     IndexedImage reduced;
     try {
         reduced = reduce(indices, plan.scale);

@@ -1,20 +1,35 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 // The program's entry and its ways out.
 
-// Start-up (failure handler, initial state, graphics mode, data files, first screen, mouse)
-// followed by event passes for ever. The program ends only by a ProgramExit exception, from
-// exitEditor, fatalError, the data-files message or the missing mouse.
-[[noreturn]] void startEditor();
+// What the command line asks of a start.
+struct StartRequest {
+    // Where the data files are looked for when the current directory does not hold them (the
+    // installed data directory); empty for nowhere else.
+    std::string dataDirectory;
+    // A sprite file to load once the data files are in, as LOAD loads it.
+    std::optional<std::string> spriteFile;
+};
 
-// Loads the 6 × 6 font, the icons, the options and the start-up palette "MAIN.PAL". A data file
-// that cannot be read, and an "icons.bsv" with an icon that does not fit its 128-pixel block,
-// end the program with "Error : can't find all data files !" before any screen is drawn.
-void loadDataFiles();
+// Start-up (failure handler, initial state, graphics mode, data files, the requested sprite
+// file, first screen, mouse) followed by event passes for ever. The program ends only by a
+// ProgramExit exception, from exitEditor, fatalError, the data-files message or the missing mouse.
+[[noreturn]] void startEditor(const StartRequest& request = {});
+
+// Loads the 6 × 6 font, the icons, the options and the start-up palette "MAIN.PAL". Each of
+// "scr13_3.bsv", "icons.bsv" and "MAIN.PAL" is taken from the current directory when it is
+// there, otherwise from the data directory; "PIXMINT.CFG" always belongs to the current
+// directory. A font or icon file that cannot be read, and an "icons.bsv" with an icon that does
+// not fit its 128-pixel block, end the program with "Error : can't find all data files !" and
+// exit code 1 before any screen is drawn.
+void loadDataFiles(const std::string& dataDirectory = {});
 
 // EXIT: the text screen, exit code 0. Nothing is saved.
 [[noreturn]] void exitEditor();
 
 // The handler of every failure no dialogue handles itself: "Error", the number and "occurred :"
-// on the text screen ("out of memory" too for 7), exit code 0.
+// on the text screen ("out of memory" too for 7), exit code 1.
 [[noreturn]] void fatalError(int n);

@@ -14,9 +14,8 @@
 //     InstallHost(host);
 class WebHost final : public Host {
   public:
-    // Starts taking the page's input, opens the working directory (the files kept in the browser,
-    // or, where the browser keeps none, a directory that lasts as long as the page) and gives it
-    // the data files it lacks.
+    // Starts taking the page's input and opens the working directory: the files kept in the
+    // browser, or, where the browser keeps none, a directory that lasts as long as the page.
     WebHost();
     ~WebHost() override;
     WebHost(const WebHost&) = delete;

@@ -7,8 +7,6 @@
 
 var pixmintHost = (() => {
   const workingDirectory = '/pixmint';
-  const builtInDirectory = '/data';
-  const dataFiles = ['scr13_3.bsv', 'icons.bsv', 'MAIN.PAL'];
   const eventKind = {pointerMove: 1, buttons: 2, pointerLeave: 3, keyDown: 4, keyUp: 5,
                      resize: 6, blur: 7};
   const modifier = {shift: 1, ctrl: 2, alt: 4, altGraph: 8, numLock: 16};
@@ -334,15 +332,8 @@ var pixmintHost = (() => {
 
     async openFiles() {
       filesKept = await filesRead;
-      let added = false;
-      for (const file of dataFiles) {
-        if (isFile(workingDirectory + '/' + file)) continue;
-        FS.writeFile(workingDirectory + '/' + file, FS.readFile(builtInDirectory + '/' + file));
-        added = true;
-      }
       FS.chdir(workingDirectory);
       watchFileChanges();
-      if (added) saveFiles();
       notePage('pixmintFilesReady', filesKept);
     },
 

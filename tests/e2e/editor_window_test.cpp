@@ -2,15 +2,16 @@
 // its data files, driven by xdotool, its window read back through the X server.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/console_font.h"
 #include "tests/support/temp_directory.h"
 #include "window_session.h"
 
@@ -21,6 +22,13 @@ namespace fs = std::filesystem;
 class EditorWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        startEditor();
+        // The window opens before the start-up is over, and the start-up's mouse reset puts the
+        // pointer in the centre: input goes in only once the editing screen shows.
+        ASSERT_TRUE(waitForEditingScreen("editor-ready"));
+    }
+
+    void startEditor() {
         for (const char* name : {"scr13_3.bsv", "icons.bsv", "MAIN.PAL"}) {
             fs::copy_file(fs::path(PIXMINT_DATA_DIR) / name, directory.path() / name);
         }
@@ -29,30 +37,39 @@ class EditorWindowTest : public ::testing::Test {
         ::unsetenv("PIXMINT_E2E_PROGRAM");
         ASSERT_NE(session->findWindow(), 0u) << "no window titled pixmint";
         at = session->geometry();
-        scale = std::min(at.width / 320, at.height / 200);
-        left = (at.width - 320 * scale) / 2;
-        top = (at.height - 200 * scale) / 2;
-        // The window opens before the start-up is over, and the start-up's mouse reset puts the
-        // pointer in the centre: input goes in only once the editing screen shows.
-        const auto ready = [&](const RgbImage& image) {
-            return blockIs(image, 250, 195, DefaultColour(7));
-        };
-        ASSERT_TRUE(ready(session->captureUntil(ready, "editor-ready", 5s)));
+        screen.emplace(at);
     }
 
-    int windowX(int x) const { return left + x * scale + scale / 2; }
-    int windowY(int y) const { return top + y * scale + scale / 2; }
+    bool editingScreen(const RgbImage& image) const {
+        return blockIs(image, 250, 195, DefaultColour(7));
+    }
 
-    // Every window pixel of the screen pixel's block has the colour.
-    bool blockIs(const RgbImage& image, int x, int y, Rgb8 colour) const {
-        for (int dy = 0; dy < scale; ++dy) {
-            for (int dx = 0; dx < scale; ++dx) {
-                if (!(PixelAt(image, left + x * scale + dx, top + y * scale + dy) == colour)) {
-                    return false;
-                }
+    // Text written over the graphics screen from its top left (a report of the file dialogues),
+    // in white, where the editing screen would show its grid.
+    bool reportShown(const RgbImage& image) const {
+        if (editingScreen(image)) return false;
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 160; ++x) {
+                if (blockIs(image, x, y, DefaultColour(15))) return true;
             }
         }
-        return true;
+        return false;
+    }
+
+    bool waitForEditingScreen(const std::string& name) {
+        const auto shown = [&](const RgbImage& image) { return editingScreen(image); };
+        return shown(session->captureUntil(shown, name, 5s));
+    }
+
+    bool waitForReport(const std::string& name) {
+        const auto shown = [&](const RgbImage& image) { return reportShown(image); };
+        return shown(session->captureUntil(shown, name, 5s));
+    }
+
+    int windowX(int x) const { return screen->windowX(x); }
+    int windowY(int y) const { return screen->windowY(y); }
+    bool blockIs(const RgbImage& image, int x, int y, Rgb8 colour) const {
+        return screen->blockIs(image, x, y, colour);
     }
 
     bool click(int x, int y) {
@@ -62,7 +79,7 @@ class EditorWindowTest : public ::testing::Test {
     TempDirectory directory;
     std::optional<WindowSession> session;
     WindowGeometry at;
-    int scale = 1, left = 0, top = 0;
+    std::optional<ScreenPlacement> screen;
 };
 
 TEST_F(EditorWindowTest, FirstFrameShowsTheEditingScreenInTheStartUpColours) {
@@ -94,25 +111,9 @@ TEST_F(EditorWindowTest, PencilPaintsTheCellUnderThePointer) {
 TEST_F(EditorWindowTest, LoadShowsTheTypedNameOnTheTextScreenAndComesBack) {
     ASSERT_TRUE(session->movePointer(windowX(200), windowY(100)));
     ASSERT_TRUE(session->xdotool({"type", "--delay", "40", "lship"}));
-    const int textScale = std::max(1, std::min(at.width / 640, at.height / 400));
-    const int textLeft = (at.width - 640 * textScale) / 2;
-    const int textTop = (at.height - 400 * textScale) / 2;
     // Row 3 of the text screen: the prompt (code 16 and a blank) and the typed name.
-    const std::string row = "\x10 ship";
     const auto typedShown = [&](const RgbImage& image) {
-        for (std::size_t column = 0; column < row.size(); ++column) {
-            const std::uint8_t* glyph =
-                ConsoleGlyphs() + static_cast<unsigned char>(row[column]) * 8;
-            for (int r = 0; r < 16; ++r) {
-                for (int k = 0; k < 8; ++k) {
-                    const bool ink = glyph[r / 2] & (0x80 >> k);
-                    const int x = textLeft + (static_cast<int>(column) * 8 + k) * textScale;
-                    const int y = textTop + (2 * 16 + r) * textScale;
-                    if ((PixelAt(image, x, y) == Rgb8{0, 0, 0}) == ink) return false;
-                }
-            }
-        }
-        return true;
+        return screen->textShown(image, 3, 1, "\x10 ship");
     };
     EXPECT_TRUE(typedShown(session->captureUntil(typedShown, "editor-load-prompt", 5s)));
     ASSERT_TRUE(session->xdotool({"key", "Return"}));
@@ -129,6 +130,38 @@ TEST_F(EditorWindowTest, QuitKeyEndsWithExitCodeZeroAndTheWindowGone) {
     ASSERT_TRUE(session->xdotool({"type", "q"}));
     EXPECT_EQ(session->waitForExit(), 0);
     EXPECT_FALSE(session->windowExists());
+}
+
+// The sprite file taken away and a FIFO put in its place between LOAD and SAVE: the write-back
+// says so at once instead of waiting for a writer for ever, the edit stays in memory, and a SAVE
+// once the file is back writes it.
+TEST_F(EditorWindowTest, ASpriteFileReplacedByAFifoIsReportedAtSaveAndTheEditStays) {
+    const fs::path file = directory.path() / "THREE.SPR";
+    const std::vector<char> sprites = {2, 0, 2, 0, 9, 9, 9, 9};
+    std::ofstream(file, std::ios::binary).write(sprites.data(), 8);
+    ASSERT_TRUE(session->movePointer(windowX(200), windowY(100)));
+    ASSERT_TRUE(session->xdotool({"type", "--delay", "40", "lthree"}));
+    ASSERT_TRUE(session->xdotool({"key", "Return"}));
+    ASSERT_TRUE(session->xdotool({"key", "z"}));
+    ASSERT_TRUE(waitForEditingScreen("editor-loaded"));
+    ASSERT_TRUE(session->xdotool({"type", "c"}));  // the sprite filled with colour 1
+    fs::remove(file);
+    ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+    ASSERT_TRUE(session->xdotool({"type", "s"}));
+    EXPECT_TRUE(waitForReport("editor-fifo-report"));
+    ASSERT_TRUE(session->xdotool({"key", "z"}));
+    EXPECT_TRUE(waitForEditingScreen("editor-after-report"));
+    EXPECT_TRUE(fs::is_fifo(file)) << "the FIFO is left where it was";
+
+    fs::remove(file);
+    std::ofstream(file, std::ios::binary).write(sprites.data(), 8);
+    ASSERT_TRUE(session->xdotool({"type", "--delay", "300", "syz"}));
+    EXPECT_TRUE(waitForEditingScreen("editor-saved"));
+    ASSERT_TRUE(session->xdotool({"type", "q"}));
+    EXPECT_EQ(session->waitForExit(), 0);
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<char> saved{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(saved, (std::vector<char>{2, 0, 2, 0, 1, 1, 1, 1}));
 }
 
 TEST_F(EditorWindowTest, CloseButtonEndsTheEditorAsExitDoes) {
@@ -191,6 +224,26 @@ TEST_F(EditorWindowTest, AnimationPreviewPlaysWithoutInputAndItsEndKeyIsUsedUp) 
                blockIs(image, 50, 50, DefaultColour(40));  // "c" did not fill the sprite
     };
     EXPECT_TRUE(back(session->captureUntil(back, "editor-preview-ended", 3s)));
+}
+
+// A FIFO as the options file: the start-up says it cannot read it instead of waiting for a
+// writer for ever, and goes on to the editing screen with the options off.
+class EditorWindowWithAFifoAsOptions : public EditorWindowTest {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(::mkfifo((directory.path() / "PIXMINT.CFG").c_str(), 0644), 0);
+        startEditor();
+    }
+};
+
+TEST_F(EditorWindowWithAFifoAsOptions, TheStartUpReportsItAndGoesOn) {
+    EXPECT_TRUE(waitForReport("editor-options-report"));
+    ASSERT_TRUE(session->xdotool({"key", "z"}));
+    EXPECT_TRUE(waitForEditingScreen("editor-started"));
+    ASSERT_TRUE(session->movePointer(windowX(200), windowY(100)));
+    ASSERT_TRUE(session->xdotool({"type", "q"}));
+    EXPECT_EQ(session->waitForExit(), 0);
+    EXPECT_TRUE(fs::is_fifo(directory.path() / "PIXMINT.CFG"));
 }
 
 }  // namespace

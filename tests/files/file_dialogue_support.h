@@ -16,6 +16,8 @@ std::vector<std::uint8_t> spriteRecord(int width, int height, int firstColour);
 // A palette file whose register i is (i mod 64, 63 − i mod 64, seed).
 std::vector<std::uint8_t> paletteFile(int seed);
 std::vector<std::uint8_t> joined(const std::vector<std::vector<std::uint8_t>>& parts);
+// A real PNG file: a 3 × 2 picture, as other painting programs write them.
+void writePngPicture(const std::string& name);
 
 // Row r (from 1) of the text screen without its trailing blanks.
 std::string textRow(int row);
@@ -40,6 +42,9 @@ bool menuBarShown();
 
 // The names in the current directory.
 std::set<std::string> directoryNames();
+
+// The names of whole-file replacement's temporary files in the current directory.
+std::set<std::string> temporariesLeft();
 
 // The sprites in memory and the editor fields that say which they are, to tell that a dialogue
 // that failed or refused a file left them as they were.
