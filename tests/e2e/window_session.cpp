@@ -41,6 +41,12 @@ Display* asDisplay(void* display) {
     return static_cast<Display*>(display);
 }
 
+// The program's windows may go away while the test looks at them (a program that ends at once);
+// Xlib's own handler would end the test for that. The calls report the failure themselves.
+int ignoreXErrors(Display*, XErrorEvent*) {
+    return 0;
+}
+
 bool isProgramWindow(Display* display, Window window) {
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) {
@@ -204,6 +210,7 @@ void WindowSession::startServer() {
     const auto number = server_->readLine(10s);
     if (!number) throw std::runtime_error("Xvfb did not start");
     displayName_ = ":" + *number;
+    XSetErrorHandler(ignoreXErrors);
     for (int attempt = 0; attempt < 100 && display_ == nullptr; ++attempt) {
         display_ = XOpenDisplay(displayName_.c_str());
         if (display_ == nullptr) std::this_thread::sleep_for(20ms);
