@@ -204,6 +204,7 @@ var pixmintHost = (() => {
     setTimeout(() => {
       saveQueued = false;
       saveFiles();
+      notePage('pixmintFilesChanged');
     }, 0);
   }
 

@@ -14,8 +14,11 @@ function showStatus(text) {
 function listFiles() {
   const select = element('files');
   const chosen = select.value;
-  select.replaceChildren(...pixmintHost.fileNames().map(name => new Option(name, name)));
-  if ([...select.options].some(option => option.value === chosen)) select.value = chosen;
+  const names = pixmintHost.fileNames();
+  select.replaceChildren(...(names.length > 0 ? names.map(name => new Option(name, name))
+                                              : [new Option('no files yet', '')]));
+  if (names.includes(chosen)) select.value = chosen;
+  element('download').disabled = names.length === 0;
 }
 
 async function upload(files) {
@@ -46,13 +49,15 @@ var Module = {
   canvas,
 
   pixmintFilesReady(kept) {
-    for (const id of ['upload', 'files', 'download']) element(id).disabled = false;
+    for (const id of ['upload', 'files']) element(id).disabled = false;
     listFiles();
     showStatus(kept ? 'Your files are kept in this browser.' :
                       'This browser keeps no files for this page: download what you want to keep.');
   },
 
   pixmintStatus: showStatus,
+
+  pixmintFilesChanged: listFiles,
 
   pixmintEnded() {
     element('restart').hidden = false;
