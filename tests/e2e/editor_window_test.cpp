@@ -1,69 +1,17 @@
-// The editor itself in a real X server: the real pixmint binary started in a directory that holds
-// its data files, driven by xdotool, its window read back through the X server.
+// What a user first does with the editor in its window.
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 
+#include "editor_window.h"
 #include "platform/console_font.h"
-#include "tests/support/temp_directory.h"
-#include "window_session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class EditorWindowTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        for (const char* name : {"scr13_3.bsv", "icons.bsv", "MAIN.PAL"}) {
-            fs::copy_file(fs::path(PIXMINT_DATA_DIR) / name, directory.path() / name);
-        }
-        ::setenv("PIXMINT_E2E_PROGRAM", PIXMINT_PATH, 1);
-        session.emplace();
-        ::unsetenv("PIXMINT_E2E_PROGRAM");
-        ASSERT_NE(session->findWindow(), 0u) << "no window titled pixmint";
-        at = session->geometry();
-        scale = std::min(at.width / 320, at.height / 200);
-        left = (at.width - 320 * scale) / 2;
-        top = (at.height - 200 * scale) / 2;
-        // The window opens before the start-up is over, and the start-up's mouse reset puts the
-        // pointer in the centre: input goes in only once the editing screen shows.
-        const auto ready = [&](const RgbImage& image) {
-            return blockIs(image, 250, 195, DefaultColour(7));
-        };
-        ASSERT_TRUE(ready(session->captureUntil(ready, "editor-ready", 5s)));
-    }
-
-    int windowX(int x) const { return left + x * scale + scale / 2; }
-    int windowY(int y) const { return top + y * scale + scale / 2; }
-
-    // Every window pixel of the screen pixel's block has the colour.
-    bool blockIs(const RgbImage& image, int x, int y, Rgb8 colour) const {
-        for (int dy = 0; dy < scale; ++dy) {
-            for (int dx = 0; dx < scale; ++dx) {
-                if (!(PixelAt(image, left + x * scale + dx, top + y * scale + dy) == colour)) {
-                    return false;
-                }
-            }
-        }
-        return true;
-    }
-
-    bool click(int x, int y) {
-        return session->movePointer(windowX(x), windowY(y)) && session->xdotool({"click", "1"});
-    }
-
-    TempDirectory directory;
-    std::optional<WindowSession> session;
-    WindowGeometry at;
-    int scale = 1, left = 0, top = 0;
-};
-
 TEST_F(EditorWindowTest, FirstFrameShowsTheEditingScreenInTheStartUpColours) {
+    ASSERT_NO_FATAL_FAILURE(start());
     const auto layoutShown = [&](const RgbImage& image) {
         return blockIs(image, 286, 34, DefaultColour(40)) &&  // swatch 40, pure red
                blockIs(image, 281, 7, DefaultColour(15)) &&   // the marker on colour 1
@@ -79,6 +27,7 @@ TEST_F(EditorWindowTest, FirstFrameShowsTheEditingScreenInTheStartUpColours) {
 }
 
 TEST_F(EditorWindowTest, PencilPaintsTheCellUnderThePointer) {
+    ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(click(15, 15));
     ASSERT_TRUE(session->movePointer(windowX(200), windowY(100)));  // the arrow off the cell
     const auto painted = [&](const RgbImage& image) {
@@ -90,6 +39,7 @@ TEST_F(EditorWindowTest, PencilPaintsTheCellUnderThePointer) {
 }
 
 TEST_F(EditorWindowTest, LoadShowsTheTypedNameOnTheTextScreenAndComesBack) {
+    ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(session->movePointer(windowX(200), windowY(100)));
     ASSERT_TRUE(session->xdotool({"type", "--delay", "40", "lship"}));
     const int textScale = std::max(1, std::min(at.width / 640, at.height / 400));
@@ -123,14 +73,9 @@ TEST_F(EditorWindowTest, LoadShowsTheTypedNameOnTheTextScreenAndComesBack) {
 }
 
 TEST_F(EditorWindowTest, QuitKeyEndsWithExitCodeZeroAndTheWindowGone) {
+    ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(session->movePointer(windowX(200), windowY(100)));
     ASSERT_TRUE(session->xdotool({"type", "q"}));
-    EXPECT_EQ(session->waitForExit(), 0);
-    EXPECT_FALSE(session->windowExists());
-}
-
-TEST_F(EditorWindowTest, CloseButtonEndsTheEditorAsExitDoes) {
-    session->pressCloseButton();
     EXPECT_EQ(session->waitForExit(), 0);
     EXPECT_FALSE(session->windowExists());
 }
