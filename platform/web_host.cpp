@@ -47,9 +47,10 @@ static_assert(sizeof(WindowRect) == 4 * sizeof(std::int32_t),
 
 // clang-format off
 EM_JS(void, watchPage, (), { pixmintHost.watchPage(); });
-EM_JS(int, takePageEvents, (PageEvent* events, int capacity), {
-    return pixmintHost.takeEvents(events, capacity);
+EM_JS(int, peekPageEvents, (PageEvent* events, int capacity), {
+    return pixmintHost.peekEvents(events, capacity);
 });
+EM_JS(void, dropPageEvents, (int count), { pixmintHost.dropEvents(count); });
 EM_ASYNC_JS(void, yieldToPage, (double milliseconds, bool wakeOnInput), {
     await pixmintHost.sleep(milliseconds, wakeOnInput);
 });
@@ -144,8 +145,9 @@ void WebHost::Page::pump(Reading reading) {
     if (outcome.settled) {
         // The program has done all it had to do and keeps polling: the page has its turn until
         // an event comes or something is due.
+        // Input waiting behind an unread press cannot be taken yet; it must not end the wait.
         const Pacing::Sleep plan = pacing_.sleep(now, wakes(now));
-        yieldUntil(plan.until, plan.wakeOnInput);
+        yieldUntil(plan.until, plan.wakeOnInput && !pacing_.buttonPressUnread());
     } else if (now - lastYield_ >= longestRun) {
         yieldUntil(now, false);
     } else {
@@ -168,7 +170,7 @@ void WebHost::Page::waitRetrace() {
         if (now >= tick) return;
         std::optional<HostTime> until = pacing_.sleep(now, wakes(now)).until;
         if (!until || *until > tick) until = tick;
-        yieldUntil(until, true);
+        yieldUntil(until, !pacing_.buttonPressUnread());
     }
 }
 
@@ -184,13 +186,18 @@ void WebHost::Page::yieldUntil(std::optional<HostTime> until, bool wakeOnInput) 
     lastYield_ = sinceStart();
 }
 
+// Hands the page's events to the machine, in order. After a button press it takes no more until
+// the program has read the mouse, so that a press followed at once by a move is seen where it
+// happened (where a drag starts); the rest wait in the page's queue.
 bool WebHost::Page::takeEvents() {
     bool any = false;
     for (;;) {
-        const int count = takePageEvents(events_.data(), eventsPerTake);
-        for (int i = 0; i < count; ++i) handle(events_[i]);
-        any = any || count > 0;
-        if (count < eventsPerTake) return any;
+        const int count = peekPageEvents(events_.data(), eventsPerTake);
+        int taken = 0;
+        while (taken < count && !pacing_.buttonPressUnread()) handle(events_[taken++]);
+        dropPageEvents(taken);
+        any = any || taken > 0;
+        if (taken < eventsPerTake) return any;
     }
 }
 

@@ -272,10 +272,16 @@ var pixmintHost = (() => {
       });
     },
 
-    takeEvents(events, capacity) {
+    // The oldest events, up to capacity of them, copied for the program; they stay queued until
+    // it drops those it took.
+    peekEvents(events, capacity) {
       const count = Math.min(queue.length / 5, capacity);
-      HEAP32.set(queue.splice(0, count * 5), events >> 2);
+      HEAP32.set(queue.slice(0, count * 5), events >> 2);
       return count;
+    },
+
+    dropEvents(count) {
+      queue.splice(0, count * 5);
     },
 
     // Resolves after the milliseconds (never for a negative number), or when an event comes

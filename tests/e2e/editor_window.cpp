@@ -1,0 +1,126 @@
+#include "editor_window.h"
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/console_font.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// twm places new windows without asking the user and gives them the focus under the pointer.
+constexpr const char* twmConfiguration = "RandomPlacement\nUsePPosition \"on\"\n";
+
+// Whether the text is drawn in the console font from (x, y) of the window: each glyph 8 pixels
+// wide and 8 rows high, each pixel a square of the scale, each row repeated rowCopies times.
+bool glyphsShow(const RgbImage& image, int x, int y, int scale, int rowCopies, Rgb8 ink,
+                const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::uint8_t* glyph = ConsoleGlyphs() + static_cast<unsigned char>(text[i]) * 8;
+        for (int r = 0; r < 8 * rowCopies; ++r) {
+            for (int k = 0; k < 8; ++k) {
+                const bool inked = glyph[r / rowCopies] & (0x80 >> k);
+                const Rgb8 shown =
+                    PixelAt(image, x + (static_cast<int>(i) * 8 + k) * scale, y + r * scale);
+                if (inked ? !(shown == ink) : !(shown == Rgb8{0, 0, 0})) return false;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool EditorWindowTest::reportShows(const RgbImage& image) const {
+    if (editingScreenShows(image)) return false;
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 160; ++x) {
+            if (blockIs(image, x, y, DefaultColour(15))) return true;
+        }
+    }
+    return false;
+}
+
+bool EditorWindowTest::textScreenShows(const RgbImage& image, const std::string& text) const {
+    const int textScale = std::max(1, std::min(image.width / 640, image.height / 400));
+    const int textLeft = (image.width - 640 * textScale) / 2;
+    const int textTop = (image.height - 400 * textScale) / 2;
+    for (int row = 0; row < 25; ++row) {
+        if (glyphsShow(image, textLeft, textTop + row * 16 * textScale, textScale, 2,
+                       {0xAA, 0xAA, 0xAA}, text)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool EditorWindowTest::graphicsTextShows(const RgbImage& image, const std::string& text) const {
+    for (int row = 0; row < 25; ++row) {
+        if (glyphsShow(image, left, top + row * 8 * scale, scale, 1, DefaultColour(15), text)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void EditorWindowTest::start(EditorStart how) {
+    for (const char* name : {"scr13_3.bsv", "icons.bsv", "MAIN.PAL"}) {
+        fs::copy_file(fs::path(PIXMINT_DATA_DIR) / name, directory.path() / name);
+    }
+    SessionOptions options;
+    options.command = {PIXMINT_PATH};
+    options.environment = std::move(how.environment);
+    if (how.windowManager) {
+        const fs::path configuration = directory.path() / "twmrc";
+        std::ofstream(configuration) << twmConfiguration;
+        options.windowManagerConfiguration = configuration.string();
+    }
+    session.emplace(std::move(options));
+    ASSERT_NE(session->findWindow(), 0u) << "no window titled pixmint";
+    measureWindow();
+    if (!how.untilEditingScreen) return;
+    // The window opens before the start-up is over, and the start-up's mouse reset puts the
+    // pointer in the centre: input goes in only once the editing screen shows.
+    ASSERT_TRUE(shows([&](const RgbImage& image) { return editingScreenShows(image); },
+                      "editor-ready", 5s));
+}
+
+void EditorWindowTest::measureWindow() {
+    at = session->geometry();
+    scale = std::max(1, std::min(at.width / 320, at.height / 200));
+    left = (at.width - 320 * scale) / 2;
+    top = (at.height - 200 * scale) / 2;
+}
+
+bool EditorWindowTest::blockIs(const RgbImage& image, int x, int y, Rgb8 colour) const {
+    for (int dy = 0; dy < scale; ++dy) {
+        for (int dx = 0; dx < scale; ++dx) {
+            if (!(PixelAt(image, left + x * scale + dx, top + y * scale + dy) == colour)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool EditorWindowTest::editingScreenShows(const RgbImage& image) const {
+    return blockIs(image, 250, 195, DefaultColour(7)) &&  // the menu bar's face
+           blockIs(image, 286, 34, DefaultColour(40));    // a swatch of the palette strip
+}
+
+bool EditorWindowTest::shows(const std::function<bool(const RgbImage&)>& check,
+                             const std::string& name, std::chrono::milliseconds timeout) {
+    return check(session->captureUntil(check, name, timeout));
+}
+
+void EditorWindowTest::expectEndedWithin(std::chrono::milliseconds time) {
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_EQ(session->waitForExit(time), 0)
+        << "no exit with code 0 within " << time.count() << " ms";
+    while (session->windowExists() && std::chrono::steady_clock::now() < asked + time) {
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_FALSE(session->windowExists()) << "the window is still there";
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "tests/support/temp_directory.h"
+#include "window_session.h"
+
+// The editor itself in a real X server: the real pixmint binary started in a fresh directory that
+// holds its data files, driven by xdotool, its window read back through the X server. Each test
+// calls start first (ASSERT_NO_FATAL_FAILURE(start())), which returns once the editing screen
+// shows.
+struct EditorStart {
+    std::map<std::string, std::string> environment;
+    bool windowManager = false;  // twm on the display
+    // Whether start waits for the editing screen; a start-up that reports something first
+    // shows it only after a key.
+    bool untilEditingScreen = true;
+};
+
+class EditorWindowTest : public ::testing::Test {
+  protected:
+    void start(EditorStart how = {});
+
+    // Where the screen lies in the window now; the window's size is read afresh.
+    void measureWindow();
+    int windowX(int x) const { return left + x * scale + scale / 2; }
+    int windowY(int y) const { return top + y * scale + scale / 2; }
+
+    // Every window pixel of the screen pixel's block has the colour.
+    bool blockIs(const RgbImage& image, int x, int y, Rgb8 colour) const;
+    bool editingScreenShows(const RgbImage& image) const;
+    // Text written over the graphics screen from its top left (a report of the file dialogues),
+    // in white, where the editing screen would show its grid.
+    bool reportShows(const RgbImage& image) const;
+    // Whether some row of the text screen starts with the text.
+    bool textScreenShows(const RgbImage& image, const std::string& text) const;
+    // Whether some row of the 8 x 8 text cells over the graphics screen starts with the text.
+    bool graphicsTextShows(const RgbImage& image, const std::string& text) const;
+    // Captures until the check holds (2 s at most) and says whether it did; on failure the
+    // capture is kept as e2e-<name>.png.
+    bool shows(const std::function<bool(const RgbImage&)>& check, const std::string& name,
+               std::chrono::milliseconds timeout = 3s);
+
+    bool moveTo(int x, int y) { return session->movePointer(windowX(x), windowY(y)); }
+    bool click(int x, int y) { return moveTo(x, y) && session->xdotool({"click", "1"}); }
+    bool key(const std::string& keys) { return session->xdotool({"key", keys}); }
+    bool type(const std::string& text) { return session->xdotool({"type", "--delay", "40", text}); }
+
+    // The program ended with exit code 0 and its window went, each within the time.
+    void expectEndedWithin(std::chrono::milliseconds time);
+
+    TempDirectory directory;
+    std::optional<WindowSession> session;
+    WindowGeometry at;
+    int scale = 1, left = 0, top = 0;
+};
