@@ -18,6 +18,17 @@ namespace {
 
 using Registers = std::array<Rgb6, 256>;
 
+// What a palette command changes: the colour registers and the file they were last loaded from.
+struct PaletteState {
+    Registers registers{};
+    std::string fileName;
+    bool operator==(const PaletteState&) const = default;
+};
+
+PaletteState currentPaletteState() {
+    return {machine.colourRegisters, editor.paletteFileName};
+}
+
 // The fields that LOAD and NEW change besides the slots.
 struct FileFields {
     int spriteCount = 0;
@@ -39,6 +50,14 @@ void applyFileFields(const FileFields& fields) {
     editor.fileLoaded = fields.fileLoaded;
     editor.spriteFileName = fields.spriteFileName;
     editor.spriteFilePath = fields.spriteFilePath;
+}
+
+void applyPaletteState(const PaletteState& state) {
+    for (int i = 0; i < 256; ++i) {
+        const Rgb6& colour = state.registers[i];
+        SetColorRegister(i, colour.red, colour.green, colour.blue);
+    }
+    editor.paletteFileName = state.fileName;
 }
 
 std::size_t usedBytes(int width, int height) {
@@ -132,24 +151,23 @@ std::optional<SlotChange> compareSlot(int slot, const SpriteImage& before,
 struct Step {
     std::vector<SlotChange> slots;
     std::optional<std::pair<FileFields, FileFields>> fields;
-    std::unique_ptr<std::pair<Registers, Registers>> registers;  // kept apart: 1.5 KB
+    std::unique_ptr<std::pair<PaletteState, PaletteState>> palette;  // kept apart: 1.5 KB
 
     std::size_t size() const {
-        std::size_t total = sizeof *this + (registers ? sizeof *registers : 0);
+        std::size_t total = sizeof *this;
         for (const SlotChange& slot : slots) total += slot.size();
         if (fields) total += fields->first.textBytes() + fields->second.textBytes();
+        if (palette) {
+            total +=
+                sizeof *palette + palette->first.fileName.size() + palette->second.fileName.size();
+        }
         return total;
     }
 
     void apply(bool forward) const {
         for (const SlotChange& slot : slots) slot.apply(forward);
         if (fields) applyFileFields(forward ? fields->second : fields->first);
-        if (registers) {
-            const Registers& colours = forward ? registers->second : registers->first;
-            for (int i = 0; i < 256; ++i) {
-                SetColorRegister(i, colours[i].red, colours[i].green, colours[i].blue);
-            }
-        }
+        if (palette) applyPaletteState(forward ? palette->second : palette->first);
     }
 
     // The sprite to show after the step was applied: the one LOAD or NEW left current, else the
@@ -171,7 +189,7 @@ struct History {
     UndoScope scope = UndoScope::sprites;
     SpriteTable slotsBefore;
     FileFields fieldsBefore;
-    Registers registersBefore{};
+    PaletteState paletteBefore;
 
     void push(Step step) {
         for (const Step& dropped : undone) bytes -= dropped.size();
@@ -207,7 +225,7 @@ void beginUndoStep(UndoScope scope) {
         h.slotsBefore = spriteTable;
         h.fieldsBefore = currentFileFields();
     } else {
-        h.registersBefore = machine.colourRegisters;
+        h.paletteBefore = currentPaletteState();
     }
 }
 
@@ -231,9 +249,10 @@ void endUndoStep() {
             return;
         }
     } else {
-        if (h.registersBefore == machine.colourRegisters) return;
-        step.registers = std::make_unique<std::pair<Registers, Registers>>(h.registersBefore,
-                                                                           machine.colourRegisters);
+        PaletteState after = currentPaletteState();
+        if (h.paletteBefore == after) return;
+        step.palette = std::make_unique<std::pair<PaletteState, PaletteState>>(
+            std::move(h.paletteBefore), std::move(after));
     }
     h.push(std::move(step));
 }

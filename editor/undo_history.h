@@ -6,14 +6,14 @@
 // action is recorded by comparing the state before it with the state after it, so a command
 // that changed nothing (a cancelled drag, a CANCELed dialog) records nothing. Only what changed
 // is kept: the changed pixels of each changed slot, whole slots only when their size changed,
-// the 256 registers only when a palette command changed them.
+// the 256 registers (with the palette file name) only when a palette command changed them.
 //
 // The history keeps the last 1,024 steps in at most 16 MB; the oldest steps go first. A new step
 // after an undo drops the steps that could have been redone. It lives in memory only.
 
 enum class UndoScope {
     sprites,  // the sprite table, spriteCount, fileLoaded, spriteFileName
-    palette,  // the colour registers
+    palette,  // the colour registers and paletteFileName
 };
 
 inline constexpr std::size_t undoStepLimit = 1024;

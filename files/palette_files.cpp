@@ -35,17 +35,8 @@ std::string askForPaletteName() {
 // Reads the named file into the colour registers; false when it is missing.
 bool readPaletteFile(const std::string& name) {
     if (!openExistingFile(paletteFileNumber, name)) return false;
-    const Palette palette = parsePalette(readAndCloseFile(paletteFileNumber, paletteFileSize));
-    for (int i = 0; i < 256; ++i) {
-        SetColorRegister(i, palette[i].red, palette[i].green, palette[i].blue);
-    }
+    setColourRegisters(parsePalette(readAndCloseFile(paletteFileNumber, paletteFileSize)));
     return true;
-}
-
-Palette colourRegisters() {
-    Palette palette{};
-    for (int i = 0; i < 256; ++i) palette[i] = GetColorRegister(i);
-    return palette;
 }
 
 // Asks for the name to save under, with the palette files listed above; upper case, ".PAL"
@@ -72,6 +63,18 @@ bool overwriteConfirmed(const std::string& name) {
 }
 
 }  // namespace
+
+Palette colourRegisters() {
+    Palette palette{};
+    for (int i = 0; i < 256; ++i) palette[i] = GetColorRegister(i);
+    return palette;
+}
+
+void setColourRegisters(const Palette& palette) {
+    for (int i = 0; i < 256; ++i) {
+        SetColorRegister(i, palette[i].red, palette[i].green, palette[i].blue);
+    }
+}
 
 void loadPalette(const std::string& given) {
     MouseHide();

@@ -5,18 +5,15 @@
 #include <string>
 
 #include "editor/editor.h"
-#include "editor/grid.h"
 #include "editor/sprite_store.h"
 #include "files/dialogue_files.h"
 #include "files/file_error_report.h"
-#include "files/palette_files.h"
 #include "files/sprite_file_format.h"
+#include "files/text_screen_dialogue.h"
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "platform/graphics.h"
 #include "platform/keyboard.h"
-#include "platform/mouse.h"
 
 namespace {
 
@@ -99,24 +96,19 @@ void loadNamedFile(const std::string& typed) {
 }  // namespace
 
 void loadSprites() {
-    MouseHide();
-    SetDisplayMode(DisplayMode::text);
-    try {
-        listFiles("*.spr");
-        PrintText("Which sprite-file do you wish to load [.SPR] ?", true);
+    runOnTextScreen([] {
+        try {
+            listFiles("*.spr");
+            PrintText("Which sprite-file do you wish to load [.SPR] ?", true);
+            PrintText("", true);
+            const std::string name = trimBlanks(InputLine("\x10 ", false));
+            PrintText("", true);
+            if (!name.empty()) loadNamedFile(name);
+        } catch (const PlatformError& error) {
+            printFileError(error, formerSpritesKept);
+        }
         PrintText("", true);
-        const std::string name = trimBlanks(InputLine("\x10 ", false));
-        PrintText("", true);
-        if (!name.empty()) loadNamedFile(name);
-    } catch (const PlatformError& error) {
-        printFileError(error, formerSpritesKept);
-    }
-    PrintText("", true);
-    PrintText("Press any key to continue..", true);
-    WaitForKey();
-    SetDisplayMode(DisplayMode::graphics);
-    loadPalette(editor.paletteFileName);
-    redrawScreen();
-    MouseReset();
-    MouseShow();
+        PrintText("Press any key to continue..", true);
+        WaitForKey();
+    });
 }

@@ -5,18 +5,15 @@
 #include <vector>
 
 #include "editor/editor.h"
-#include "editor/grid.h"
 #include "files/dialogue_files.h"
 #include "files/file_error_report.h"
-#include "files/palette_files.h"
 #include "files/sprite_file_format.h"
+#include "files/text_screen_dialogue.h"
 #include "files/yes_no_question.h"
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "platform/graphics.h"
 #include "platform/keyboard.h"
-#include "platform/mouse.h"
 
 namespace {
 
@@ -77,24 +74,18 @@ void saveIntoFile(const std::string& name) {
 }  // namespace
 
 void saveSprites() {
-    MouseHide();
-    SetDisplayMode(DisplayMode::text);
-    try {
-        PrintText("In which file do you wish to save the sprite(s) ?  [.SPR]", true);
+    runOnTextScreen([] {
+        try {
+            PrintText("In which file do you wish to save the sprite(s) ?  [.SPR]", true);
+            PrintText("", true);
+            const std::string name = upperCase(trimBlanks(InputLine("\x10 ", false)));
+            PrintText("", true);
+            if (!name.empty()) saveIntoFile(withExtension(name, ".SPR"));
+        } catch (const PlatformError& error) {
+            printFileError(error, "The sprite was not saved; the sprites in memory are unchanged.");
+        }
         PrintText("", true);
-        const std::string name = upperCase(trimBlanks(InputLine("\x10 ", false)));
-        PrintText("", true);
-        if (!name.empty()) saveIntoFile(withExtension(name, ".SPR"));
-    } catch (const PlatformError& error) {
-        printFileError(error, "The sprite was not saved; the sprites in memory are unchanged.");
-    }
-    PrintText("", true);
-    PrintText("Press any key to continue..", true);
-    GetKey();
-    SetTextCursor(std::nullopt, std::nullopt, false);
-    SetDisplayMode(DisplayMode::graphics);
-    redrawScreen();
-    loadPalette(editor.paletteFileName);
-    MouseReset();
-    MouseShow();
+        PrintText("Press any key to continue..", true);
+        GetKey();
+    });
 }
