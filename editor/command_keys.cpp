@@ -40,9 +40,10 @@ void changeColourIntoAnother() {
     ClearDisplay();
     PrintText("Change a color into another", true);
     PrintText("", true);
-    const int from = InputNumber("Color number to change:", false);
-    const int to = InputNumber("Change it into color:", false);
-    replaceColour(from, to);
+    // Esc or an empty answer at either prompt leaves the sprite as it is.
+    if (const auto from = InputNumber("Color number to change:", false)) {
+        if (const auto to = InputNumber("Change it into color:", false)) replaceColour(*from, *to);
+    }
     MouseShow();
     redrawScreen();
 }
