@@ -8,9 +8,9 @@
 #include "editor/editor.h"
 #include "editor/grid.h"
 #include "editor/menu_bar.h"
+#include "editor/quit.h"
 #include "editor/screen_layout.h"
 #include "editor/sprite_store.h"
-#include "editor/startup.h"
 #include "editor/undo_history.h"
 #include "files/palette_files.h"
 #include "files/sprite_load.h"
@@ -94,7 +94,8 @@ void runCommandKey(const std::string& key) {
             newSprites();
             break;
         case 'q':
-            exitEditor();
+            quitEditor();
+            break;
         case 'x':
             changeColourIntoAnother();
             break;

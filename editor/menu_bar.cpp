@@ -9,11 +9,12 @@
 #include "editor/editor.h"
 #include "editor/grid.h"
 #include "editor/modal.h"
+#include "editor/quit.h"
 #include "editor/sprite_store.h"
-#include "editor/startup.h"
 #include "editor/undo_history.h"
 #include "files/options.h"
 #include "files/palette_files.h"
+#include "files/saved_files.h"
 #include "files/sprite_load.h"
 #include "files/sprite_save.h"
 #include "files/write_back.h"
@@ -40,7 +41,8 @@ void fileMenu() {
             redrawScreen();
             break;
         case 4:
-            exitEditor();
+            quitEditor();
+            break;
         default:
             redrawScreen();
             break;
@@ -191,6 +193,8 @@ void newSprites() {
 void saveSpritesCommand() {
     if (editor.fileLoaded) {
         writeBackChanges();
+        // What the file holds now tells which sprites were saved: those answered "n" were not.
+        noteWhatTheSpriteFileHolds();
     } else {
         saveSprites();
     }

@@ -5,10 +5,14 @@
 #include "editor/editor.h"
 #include "editor/event_pass.h"
 #include "editor/grid.h"
+#include "editor/quit.h"
+#include "editor/recovery_schedule.h"
+#include "editor/saved_work.h"
 #include "editor/undo_history.h"
 #include "files/memory_image.h"
 #include "files/options.h"
 #include "files/palette_files.h"
+#include "files/recovery_offer.h"
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/font.h"
@@ -39,6 +43,31 @@ bool iconsFitTheirBlocks() {
     return true;
 }
 
+void startUp() {
+    resetEditorMemory();
+    clearUndoHistory();
+    SetDisplayMode(DisplayMode::graphics);
+    loadDataFiles();
+    noteSpritesSaved();
+    noteColoursSaved();
+    redrawScreen();
+    MouseReset();
+    MouseShow();
+    offerRecoveredWork();
+    startRecoverySchedule();
+}
+
+[[noreturn]] void runEventPasses() {
+    for (;;) {
+        try {
+            eventPass();
+            keepRecoveryCopyCurrent();
+        } catch (const EndRequest& request) {
+            endOnRequest(request);
+        }
+    }
+}
+
 }  // namespace
 
 void loadDataFiles() {
@@ -57,19 +86,21 @@ void loadDataFiles() {
 
 void startEditor() {
     try {
-        resetEditorMemory();
-        clearUndoHistory();
-        SetDisplayMode(DisplayMode::graphics);
-        loadDataFiles();
-        redrawScreen();
-        MouseReset();
-        MouseShow();
-        for (;;) eventPass();
+        startUp();
     } catch (const EndRequest&) {
-        exitEditor();
+        exitEditor();  // nothing is unsaved before the first pass
     } catch (const PlatformError& error) {
         fatalError(error.number());
     } catch (const std::bad_alloc&) {
+        fatalError(error_number::outOfMemory);
+    }
+    try {
+        runEventPasses();
+    } catch (const PlatformError& error) {
+        settleRecoveryCopy();
+        fatalError(error.number());
+    } catch (const std::bad_alloc&) {
+        settleRecoveryCopy();
         fatalError(error_number::outOfMemory);
     }
 }

@@ -60,15 +60,6 @@ void applyPaletteState(const PaletteState& state) {
     editor.paletteFileName = state.fileName;
 }
 
-std::size_t usedBytes(int width, int height) {
-    if (width <= 0 || height <= 0) return 0;
-    return std::min<std::size_t>(static_cast<std::size_t>(width) * height, spritePixelRoom);
-}
-
-std::size_t usedBytes(const SpriteImage& sprite) {
-    return usedBytes(sprite.width, sprite.height);
-}
-
 // What an action did to one slot. When the size stayed, the runs of pixels that differ, each
 // stored as its offset and length followed in `bytes` by the old and then the new values; when
 // the size changed, the whole old and new pixel areas.
@@ -90,9 +81,9 @@ struct SlotChange {
         sprite.width = forward ? widthAfter : widthBefore;
         sprite.height = forward ? heightAfter : heightBefore;
         if (resized) {
-            const std::size_t before = usedBytes(widthBefore, heightBefore);
+            const std::size_t before = usedPixelBytes(widthBefore, heightBefore);
             const std::uint8_t* source = bytes.data() + (forward ? before : 0);
-            std::memcpy(sprite.pixels.data(), source, usedBytes(sprite));
+            std::memcpy(sprite.pixels.data(), source, usedPixelBytes(sprite));
             return;
         }
         std::size_t at = 0;
@@ -114,13 +105,15 @@ std::optional<SlotChange> compareSlot(int slot, const SpriteImage& before,
     change.heightAfter = after.height;
     change.resized = before.width != after.width || before.height != after.height;
     if (change.resized) {
-        change.bytes.assign(before.pixels.begin(),
-                            before.pixels.begin() + static_cast<std::ptrdiff_t>(usedBytes(before)));
-        change.bytes.insert(change.bytes.end(), after.pixels.begin(),
-                            after.pixels.begin() + static_cast<std::ptrdiff_t>(usedBytes(after)));
+        change.bytes.assign(
+            before.pixels.begin(),
+            before.pixels.begin() + static_cast<std::ptrdiff_t>(usedPixelBytes(before)));
+        change.bytes.insert(
+            change.bytes.end(), after.pixels.begin(),
+            after.pixels.begin() + static_cast<std::ptrdiff_t>(usedPixelBytes(after)));
         return change;
     }
-    const std::size_t count = usedBytes(after);
+    const std::size_t count = usedPixelBytes(after);
     if (std::memcmp(before.pixels.data(), after.pixels.data(), count) == 0) return std::nullopt;
     // Runs closer than a few bytes are joined, so scattered pixels do not cost a run each.
     constexpr std::size_t joinGap = 8;
@@ -259,6 +252,19 @@ void endUndoStep() {
 
 bool undoStepOpen() {
     return history().open;
+}
+
+void abandonUndoStep() {
+    History& h = history();
+    if (!h.open) return;
+    h.open = false;
+    if (h.scope == UndoScope::palette) {
+        applyPaletteState(h.paletteBefore);
+        return;
+    }
+    spriteTable = h.slotsBefore;
+    applyFileFields(h.fieldsBefore);
+    selectSprite(std::clamp(h.fieldsBefore.currentSprite, 1, spriteSlots));
 }
 
 bool undoLastStep() {

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "platform/errors.h"
+
 // Undo and redo of what the user's actions did to the sprites and the colour registers. An
 // action is recorded by comparing the state before it with the state after it, so a command
 // that changed nothing (a cancelled drag, a CANCELed dialog) records nothing. Only what changed
@@ -29,11 +31,21 @@ void endUndoStep();
 
 bool undoStepOpen();
 
-// Run an action as one step.
+// Puts back the state the open action started from (and, for the sprites, shows the sprite it
+// left current at its size) and records nothing. Does nothing when no action is open.
+void abandonUndoStep();
+
+// Run an action as one step. An action that an end request cuts short (the close button in the
+// middle of a drag or a dialogue) is left as a cancel leaves it: abandoned.
 template <typename Action>
 void recordUndoStep(UndoScope scope, Action&& action) {
     beginUndoStep(scope);
-    action();
+    try {
+        action();
+    } catch (const EndRequest&) {
+        abandonUndoStep();
+        throw;
+    }
     endUndoStep();
 }
 

@@ -4,6 +4,7 @@
 
 #include "editor/editor.h"
 #include "editor/grid.h"
+#include "editor/saved_work.h"
 #include "files/dialogue_files.h"
 #include "files/file_error_report.h"
 #include "files/palette_format.h"
@@ -84,6 +85,7 @@ void loadPalette(const std::string& given) {
         if (name.empty()) return;
         if (readPaletteFile(name)) {
             editor.paletteFileName = name;
+            noteColoursSaved();
             return;
         }
         PrintText("This file does not exist.", true);
@@ -102,8 +104,10 @@ void savePalette() {
         if (!name.empty()) {
             const bool exists = openExistingFile(paletteFileNumber, name);
             FileClose(paletteFileNumber);
-            if (!exists || overwriteConfirmed(name))
+            if (!exists || overwriteConfirmed(name)) {
                 ReplaceFileContents(name, paletteBytes(colourRegisters()));
+                noteColoursSaved();
+            }
             editor.paletteFileName = name;
         }
     } catch (const PlatformError& error) {

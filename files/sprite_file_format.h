@@ -24,6 +24,10 @@ struct SpriteFileContents {
     bool cutShort = false;
 };
 
+// Enough of a file for a full table and the first two bytes after it, which tell that more
+// records follow: reading more can change nothing.
+inline constexpr std::size_t longestUsefulSpriteFile = spriteSlots * (4 + spritePixelRoom) + 2;
+
 SpriteFileContents parseSpriteFile(std::span<const std::uint8_t> bytes);
 
 // True when the records of the file, whatever their number and size, end exactly at its last

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "editor/editor.h"
+#include "editor/saved_work.h"
 #include "editor/sprite_store.h"
 #include "files/dialogue_files.h"
 #include "files/file_error_report.h"
@@ -19,8 +20,6 @@ namespace {
 
 constexpr int spriteFileNumber = 3;
 constexpr int countColumn = 27;  // just after "Loading... sprite number :"
-// Enough for a full table and the first two bytes after it, which tell that more records follow.
-constexpr std::size_t longestUsefulFile = spriteSlots * (4 + spritePixelRoom) + 2;
 constexpr const char* formerSpritesKept = "Former sprite(s) still in memory restored.";
 
 // A record goes into its slot as the file layer would read it: the two words and the pixel bytes;
@@ -66,7 +65,7 @@ void loadNamedFile(const std::string& typed) {
     }
     const std::string path = ResolveFileName(name);
     const SpriteFileContents contents =
-        parseSpriteFile(readAndCloseFile(spriteFileNumber, longestUsefulFile));
+        parseSpriteFile(readAndCloseFile(spriteFileNumber, longestUsefulSpriteFile));
     if (contents.records.empty()) {
         PrintText(
             contents.oversizedRecord ? oversizedRecordText(1) + "." : "This file holds no sprite.",
@@ -87,6 +86,7 @@ void loadNamedFile(const std::string& typed) {
     editor.spriteCount = n;
     selectSprite(1);
     editor.fileLoaded = true;
+    noteSpritesSaved();
     if (contents.moreThanSlots || contents.oversizedRecord || contents.cutShort) {
         PrintText("", true);
         reportCuts(contents, n);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editor/editor.h"
+#include "editor/saved_work.h"
 #include "files/dialogue_files.h"
 #include "files/file_error_report.h"
 #include "files/sprite_file_format.h"
@@ -32,6 +33,7 @@ void saveIntoNewFile(const std::string& name, const std::vector<std::uint8_t>& r
     PrintText("Do you wish to create this file (y/n) ?", true);
     if (askYesNo(true) == 'n') return;
     ReplaceFileContents(name, record);
+    noteSpritesSaved();
     PrintText("", true);
     PrintText("Sprite added to " + name, true);
 }
@@ -45,6 +47,7 @@ void saveIntoExistingFile(const std::string& name, std::vector<std::uint8_t> byt
     PrintText("Do you wish to overwrite " + name + " (y/n) ?", true);
     if (askYesNo(true) == 'y') {
         ReplaceFileContents(name, record);
+        noteSpritesSaved();
         PrintText("Sprite written to " + name, true);
         return;
     }
@@ -58,6 +61,7 @@ void saveIntoExistingFile(const std::string& name, std::vector<std::uint8_t> byt
     }
     bytes.insert(bytes.end(), record.begin(), record.end());
     ReplaceFileContents(name, bytes);
+    noteSpritesSaved();
     PrintText("", true);
     PrintText("Sprite added to " + name, true);
 }

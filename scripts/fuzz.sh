@@ -16,8 +16,9 @@ out="$build/fuzz-runs"
 # sprite files (with the write-back's five steering bytes in front), a little more than the file
 # each of the others is.
 declare -A max_len=([sprite_file]=20000 [palette_file]=1024 [options_file]=64
-                    [memory_image]=4096 [startup_icons]=2048 [write_back]=20005)
-targets=(sprite_file palette_file options_file memory_image startup_icons write_back)
+                    [memory_image]=4096 [startup_icons]=2048 [write_back]=20005
+                    [recovery_copy]=20000)
+targets=(sprite_file palette_file options_file memory_image startup_icons write_back recovery_copy)
 
 # No reader needs more than 1 MB at once (libFuzzer's smallest malloc limit): a size taken from
 # a file's header without a check asks for far more. The quarantine of freed memory is kept

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/console_font.h"
+#include "tests/support/scratch_home.h"
 #include "tests/support/temp_directory.h"
 #include "window_session.h"
 
@@ -57,6 +58,7 @@ class EditorWindowTest : public ::testing::Test {
         return session->movePointer(windowX(x), windowY(y)) && session->xdotool({"click", "1"});
     }
 
+    ScratchHome home;  // the editor's state folder is not the real one
     TempDirectory directory;
     std::optional<WindowSession> session;
     WindowGeometry at;

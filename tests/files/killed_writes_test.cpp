@@ -51,6 +51,8 @@ Child startOperation(const WriteOperation& operation, const std::function<void()
     if (pid == 0) {
         ::close(ends[0]);
         const int out = ends[1];
+        // A child killed before with unsaved work left a copy that the start-up would offer.
+        forgetRecoveryCopies();
         ResetMachine();
         ScriptedHost host;
         for (const ScriptStep& step : operation.prepare) step(host);
@@ -143,6 +145,7 @@ void expectLaterLoadAndSaveSeeTheFile(const WriteOperation& operation) {
     if (!fs::exists("PIXMINT.XXX")) writeFile("PIXMINT.XXX", {1, 0, 1, 0, 99});
     const auto bytes = readFile(operation.file);
     const SpriteFileContents contents = parseSpriteFile(bytes);
+    forgetRecoveryCopies();
     ResetMachine();
     ScriptedHost host;
     loadByKey(host, operation.file);

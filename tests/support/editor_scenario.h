@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/scripted_host.h"
+#include "tests/support/scratch_home.h"
 #include "tests/support/temp_directory.h"
 
 // The test font: every glyph of codes 1 to 255 has ink (bits 7 to 2 only), so drawn text can be
@@ -22,7 +23,8 @@ void writeFile(const std::string& name, const std::vector<std::uint8_t>& bytes);
 std::vector<std::uint8_t> readFile(const std::string& name);
 
 // A run of the whole editor in a fresh current directory holding the data files (the test font,
-// the test icons, the default palette as "MAIN.PAL"), driven by a scripted host.
+// the test icons, the default palette as "MAIN.PAL"), with a home and a state folder of its own,
+// driven by a scripted host.
 //
 //     EditorScenario scenario;
 //     scenario.host.moveTo(10, 10).press().release();
@@ -36,6 +38,7 @@ class EditorScenario {
     // code when it ended.
     std::optional<int> run();
 
+    ScratchHome home;
     TempDirectory directory;
     ScriptedHost host;
 };
