@@ -1,10 +1,12 @@
 #include "convert/command_line.h"
 
 #include <charconv>
+#include <filesystem>
 #include <map>
 #include <vector>
 
 #include "convert/conversion_errors.h"
+#include "convert/source_code.h"
 
 namespace {
 
@@ -13,11 +15,9 @@ struct OptionRule {
     bool takesValue;
 };
 
-constexpr OptionRule exportRules[] = {{"--palette", true},
-                                      {"--sheet", true},
-                                      {"--each", false},
-                                      {"--transparent", true},
-                                      {"--scale", true}};
+constexpr OptionRule exportRules[] = {
+    {"--palette", true}, {"--sheet", true},  {"--each", false}, {"--transparent", true},
+    {"--scale", true},   {"--format", true}, {"--name", true}};
 constexpr OptionRule importRules[] = {{"--palette", true},
                                       {"--append", false},
                                       {"--cell", true},
@@ -139,12 +139,47 @@ SpriteSize cellOption(const std::string& text) {
     return {sides[0], sides[1]};
 }
 
+ExportFormat exportFormatOption(const Words& words) {
+    const std::string name = words.value("--format").value_or("png");
+    if (name == "png") return ExportFormat::png;
+    if (name == "c") return ExportFormat::cHeader;
+    if (name == "asm") return ExportFormat::nasmSource;
+    throw UsageError("--format takes png, c or asm for export, not \"" + name + "\"");
+}
+
+// Source code takes its names from --name, or else from the output file's base name.
+void sourceCodeOptions(const Words& words, ExportOptions& options) {
+    for (const char* option : {"--sheet", "--each", "--transparent", "--scale"}) {
+        if (words.has(option)) throw UsageError(std::string(option) + " is for PNG output only");
+    }
+    if (const auto name = words.value("--name")) {
+        if (!isIdentifier(*name)) {
+            throw UsageError(
+                "--name takes letters, digits and _, not starting with a digit, not \"" + *name +
+                "\"");
+        }
+        options.name = *name;
+        return;
+    }
+    options.name = std::filesystem::path(options.pngFile).stem().string();
+    if (!isIdentifier(options.name)) {
+        throw UsageError("the name \"" + options.name + "\" taken from " + options.pngFile +
+                         " is not a name C and NASM take; give one with --name");
+    }
+}
+
 Command exportCommand(const Words& words) {
     expectFiles(words, "export", "SPRITES.SPR", "OUT.png");
     ExportOptions options;
     options.spriteFile = words.files[0];
     options.pngFile = words.files[1];
     options.paletteFile = words.value("--palette");
+    options.format = exportFormatOption(words);
+    if (options.format != ExportFormat::png) {
+        sourceCodeOptions(words, options);
+        return options;
+    }
+    if (words.has("--name")) throw UsageError("--name is for --format c and asm only");
     options.each = words.has("--each");
     if (const auto columns = words.value("--sheet")) {
         if (options.each) throw UsageError("--sheet and --each cannot be used together");
@@ -215,6 +250,7 @@ std::string helpText() {
     return R"(Usage:
   pixmint-convert export SPRITES.SPR OUT.png [--palette FILE] [--sheet COLUMNS | --each]
                          [--transparent INDEX] [--scale N]
+  pixmint-convert export SPRITES.SPR OUT --format c|asm [--name NAME] [--palette FILE]
   pixmint-convert import IN.png OUT.SPR [--palette FILE] [--append] [--cell WxH]
                          [--scale N] [--transparent INDEX]
   pixmint-convert palette IN OUT [--format pal|gpl|jasc|png]
@@ -229,6 +265,11 @@ export   Writes the sprites of a sprite file as an indexed PNG of their palette 
            --transparent INDEX  that index is transparent; it also fills the free cells
                                 (index 0 otherwise)
            --scale N            each pixel as N x N pixels (1 to 16)
+           --format c|asm       the sprites as source code instead: a C header, or
+                                db/dw lines for NASM; each sprite's width, height and
+                                pixels, and the palette only when --palette is given
+           --name NAME          the start of the code's names (NAME_1_pixels, ...);
+                                the output's base name otherwise
 import   Reads a PNG into a sprite file. An indexed PNG keeps its indices; any other
          takes the nearest palette colour for each pixel. A sprite is 1 to 64 pixels a
          side, at most 20 in a file. A PNG that export made is cut back into its sprites

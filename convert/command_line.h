@@ -15,9 +15,14 @@
 
 struct HelpRequest {};
 
+// What export writes: a PNG, or the sprites as source code (convert/source_code.h).
+enum class ExportFormat { png, cHeader, nasmSource };
+
 struct ExportOptions {
     std::string spriteFile;
-    std::string pngFile;
+    std::string pngFile;  // the output, also when it is source code
+    ExportFormat format = ExportFormat::png;
+    std::string name;  // for source code: the identifier its names start with
     std::optional<std::string> paletteFile;
     std::optional<int> sheetColumns;  // neither this nor `each`: all sprites in one row
     bool each = false;

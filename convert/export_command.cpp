@@ -5,6 +5,7 @@
 #include "convert/layout_note.h"
 #include "convert/notes.h"
 #include "convert/png_io.h"
+#include "convert/source_code.h"
 #include "convert/sprite_files.h"
 #include "files/sprite_file_format.h"
 #include "platform/files.h"
@@ -56,10 +57,19 @@ IndexedPng pictureOf(std::span<const SpriteImage> sprites, int columns,
     return png;
 }
 
-}  // namespace
+std::vector<std::uint8_t> sourceCodeBytes(std::span<const SpriteImage> sprites,
+                                          const ExportOptions& options, std::ostream& notes) {
+    SourceCodeInput input{sprites, std::nullopt, options.name, options.spriteFile, options.pngFile};
+    // Source code carries the palette only when it was asked for.
+    if (options.paletteFile) input.palette = paletteForSprites(options.paletteFile, notes);
+    const std::string text =
+        options.format == ExportFormat::cHeader ? cHeaderText(input) : nasmSourceText(input);
+    return {text.begin(), text.end()};
+}
 
-void runExport(const ExportOptions& options, std::ostream& notes) {
-    const std::vector<SpriteImage> sprites = spritesToExport(options.spriteFile, notes);
+// The PNGs of the sprites: one, or one a sprite with --each, each with its name.
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> pngOutputs(
+    std::span<const SpriteImage> sprites, const ExportOptions& options, std::ostream& notes) {
     ColourList colours;
     for (const Rgb6& colour : paletteForSprites(options.paletteFile, notes)) {
         colours.push_back(eightBitColour(colour));
@@ -75,6 +85,19 @@ void runExport(const ExportOptions& options, std::ostream& notes) {
         const int columns = options.sheetColumns.value_or(static_cast<int>(sprites.size()));
         outputs.emplace_back(options.pngFile, indexedPngBytes(pictureOf(sprites, columns, options,
                                                                         colours, options.pngFile)));
+    }
+    return outputs;
+}
+
+}  // namespace
+
+void runExport(const ExportOptions& options, std::ostream& notes) {
+    const std::vector<SpriteImage> sprites = spritesToExport(options.spriteFile, notes);
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> outputs;
+    if (options.format == ExportFormat::png) {
+        outputs = pngOutputs(sprites, options, notes);
+    } else {
+        outputs.emplace_back(options.pngFile, sourceCodeBytes(sprites, options, notes));
     }
     for (const auto& [name, bytes] : outputs) ReplaceFileContents(name, bytes);
 }

@@ -8,28 +8,21 @@
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 
-namespace {
-
-// Copies of the sprite at every second place across and down, each over a rectangle of its own
-// colour, with gaps of the background between them. The colour divides the tile's x by the
-// sprite's height and wraps at 255, as the view always has.
-void drawTiles() {
-    const int w = editor.spriteWidth, h = editor.spriteHeight;
+void forEachTestTile(int w, int h, const std::function<void(int x, int y, int colour)>& tile) {
     if (w <= 0 || h <= 0) return;
     for (int y = 0; y <= 199 - h; y += 2 * h) {
-        for (int x = 0; x <= 319 - w; x += 2 * w) {
-            FillRect(x, y, w, h, (x / h + y) % 255);
-            PutImageTransparent(x, y, currentSpriteImage());
-        }
+        for (int x = 0; x <= 319 - w; x += 2 * w) tile(x, y, (x / h + y) % 255);
     }
 }
-
-}  // namespace
 
 void testSprite() {
     MouseHide();
     ClearDisplay();
-    drawTiles();
+    // Copies of the sprite, each over a rectangle of its own colour.
+    forEachTestTile(editor.spriteWidth, editor.spriteHeight, [](int x, int y, int colour) {
+        FillRect(x, y, editor.spriteWidth, editor.spriteHeight, colour);
+        PutImageTransparent(x, y, currentSpriteImage());
+    });
     // The key that ends the view is taken out of the buffer, so it runs no command.
     for (;;) {
         const bool buttonDown = MouseState().buttons != 0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "editing/animation_preview.h"
+#include "editing/flood_fill.h"
 #include "editing/sprite_information.h"
 #include "editing/test_view.h"
 #include "editor/editor.h"
@@ -102,6 +104,12 @@ void runCommandKey(const std::string& key) {
         case 'p':
             recordUndoStep(UndoScope::palette, [] { loadPalette(""); });
             redrawScreen();
+            break;
+        case 'f':
+            floodFillAtPointer();
+            break;
+        case 'a':
+            previewAnimation();
             break;
         case ctrlZ:
             undoLastStep();

@@ -51,10 +51,6 @@ void waitRetraces(int count) {
     for (int i = 0; i < count; ++i) WaitVerticalRetrace();
 }
 
-bool inSpriteArea(int x, int y) {
-    return x < editor.spriteWidth * editor.cellWidth && y < editor.spriteHeight * editor.cellHeight;
-}
-
 bool inToolBox(int x, int y) {
     return x >= 258 && x <= 277 && y <= 189;
 }

@@ -20,6 +20,11 @@ inline bool gridShowsSprite() {
     return editor.cellWidth >= 1 && editor.spriteWidth > 0 && editor.spriteHeight > 0;
 }
 
+// Whether a screen point lies on the cells of the current sprite (the sprite area).
+inline bool inSpriteArea(int x, int y) {
+    return x < editor.spriteWidth * editor.cellWidth && y < editor.spriteHeight * editor.cellHeight;
+}
+
 void drawGridLines();
 void drawGrid();
 

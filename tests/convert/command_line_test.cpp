@@ -28,6 +28,20 @@ TEST(CommandLine, OptionsStandAnywhereInEitherForm) {
     EXPECT_FALSE(options.each);
 }
 
+TEST(CommandLine, SourceCodeFormatsAndTheirNames) {
+    const auto png = std::get<ExportOptions>(parse({"export", "A.SPR", "a.png"}));
+    EXPECT_EQ(png.format, ExportFormat::png);
+    const auto header =
+        std::get<ExportOptions>(parse({"export", "A.SPR", "dir/ships.h", "--format", "c"}));
+    EXPECT_EQ(header.format, ExportFormat::cHeader);
+    EXPECT_EQ(header.name, "ships");
+    const auto nasm = std::get<ExportOptions>(
+        parse({"export", "--format=asm", "A.SPR", "x.inc", "--name", "_Hero2", "--palette", "P"}));
+    EXPECT_EQ(nasm.format, ExportFormat::nasmSource);
+    EXPECT_EQ(nasm.name, "_Hero2");
+    EXPECT_EQ(nasm.paletteFile, std::optional<std::string>("P"));
+}
+
 TEST(CommandLine, ImportDefaultsAndCellSizes) {
     const auto plain = std::get<ImportOptions>(parse({"import", "a.png", "A.SPR"}));
     EXPECT_FALSE(plain.append);
@@ -92,6 +106,20 @@ TEST(CommandLine, BadUsageIsAUsageErrorWithItsReason) {
         {{"export", "A.SPR", "a.png", "--scale", "2", "--scale", "3"}, "--scale is given twice"},
         {{"export", "A.SPR", "a.png", "--scale"}, "--scale needs a value"},
         {{"export", "A.SPR", "a.png", "--each=yes"}, "--each takes no value"},
+        {{"export", "A.SPR", "a.bmp", "--format", "bmp"},
+         "--format takes png, c or asm for export, not \"bmp\""},
+        {{"export", "A.SPR", "a.png", "--name", "a"}, "--name is for --format c and asm only"},
+        {{"export", "A.SPR", "a.h", "--format", "c", "--scale", "2"},
+         "--scale is for PNG output only"},
+        {{"export", "A.SPR", "a.asm", "--format", "asm", "--each"},
+         "--each is for PNG output only"},
+        {{"export", "A.SPR", "a.h", "--format", "c", "--name", "2nd"},
+         "--name takes letters, digits and _, not starting with a digit, not \"2nd\""},
+        {{"export", "A.SPR", "a.h", "--format", "c", "--name", "a-b"},
+         "--name takes letters, digits and _, not starting with a digit, not \"a-b\""},
+        {{"export", "A.SPR", "my-ships.h", "--format", "c"},
+         "the name \"my-ships\" taken from my-ships.h is not a name C and NASM take; give one "
+         "with --name"},
         {{"import", "a.png", "A.SPR", "--cell", "65x8"},
          "--cell 65x8: a sprite is 1 to 64 pixels a side"},
         {{"import", "a.png", "A.SPR", "--cell", "0x8"},

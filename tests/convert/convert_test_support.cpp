@@ -34,15 +34,15 @@ std::size_t rowBytes(const TestPng& png) {
 
 }  // namespace
 
-RunResult runConvert(const std::vector<std::string>& arguments) {
-    std::string command = quoted(PIXMINT_CONVERT);
-    for (const std::string& argument : arguments) command += " " + quoted(argument);
+RunResult runProgram(const std::vector<std::string>& command) {
+    std::string line;
+    for (const std::string& word : command) line += (line.empty() ? "" : " ") + quoted(word);
     // Test cases run as processes of their own, side by side: the names carry the process id.
     const std::string stem = "pixmint-convert-test-" + std::to_string(::getpid());
     const auto outName = std::filesystem::temp_directory_path() / (stem + "-out");
     const auto errName = std::filesystem::temp_directory_path() / (stem + "-err");
-    command += " >" + quoted(outName.string()) + " 2>" + quoted(errName.string()) + " </dev/null";
-    const int status = std::system(command.c_str());
+    line += " >" + quoted(outName.string()) + " 2>" + quoted(errName.string()) + " </dev/null";
+    const int status = std::system(line.c_str());
     RunResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.out = fileText(outName.string());
@@ -50,6 +50,12 @@ RunResult runConvert(const std::vector<std::string>& arguments) {
     std::filesystem::remove(outName);
     std::filesystem::remove(errName);
     return result;
+}
+
+RunResult runConvert(const std::vector<std::string>& arguments) {
+    std::vector<std::string> command{PIXMINT_CONVERT};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return runProgram(command);
 }
 
 void writeFile(const std::string& name, std::span<const std::uint8_t> bytes) {
@@ -95,6 +101,16 @@ SpriteImage makeSprite(int width, int height, int first) {
         sprite.pixels[i] = static_cast<std::uint8_t>((first + i) % 256);
     }
     return sprite;
+}
+
+std::vector<std::uint8_t> levelsPalette() {
+    std::vector<std::uint8_t> bytes;
+    for (int i = 0; i < 256; ++i) {
+        bytes.insert(bytes.end(),
+                     {static_cast<std::uint8_t>(i % 64), static_cast<std::uint8_t>((i + 21) % 64),
+                      static_cast<std::uint8_t>(63 - i % 64)});
+    }
+    return bytes;
 }
 
 std::vector<std::uint8_t> spriteFileBytes(const std::vector<SpriteImage>& sprites) {

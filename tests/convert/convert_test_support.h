@@ -19,6 +19,8 @@ struct RunResult {
 };
 
 RunResult runConvert(const std::vector<std::string>& arguments);
+// Any program, found on the PATH, in the current directory.
+RunResult runProgram(const std::vector<std::string>& command);
 
 void writeFile(const std::string& name, std::span<const std::uint8_t> bytes);
 void writeText(const std::string& name, const std::string& text);
@@ -31,6 +33,8 @@ std::vector<std::string> directoryNames();
 // A sprite of that size whose pixels run through the indices from `first` on.
 SpriteImage makeSprite(int width, int height, int first);
 std::vector<std::uint8_t> spriteFileBytes(const std::vector<SpriteImage>& sprites);
+// A .PAL whose registers run through every 6-bit level in each component.
+std::vector<std::uint8_t> levelsPalette();
 
 struct TestPng {
     int width = 0;

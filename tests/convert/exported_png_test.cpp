@@ -11,17 +11,6 @@
 
 namespace {
 
-// A .PAL whose registers run through every 6-bit level in each component.
-std::vector<std::uint8_t> levelsPalette() {
-    std::vector<std::uint8_t> bytes;
-    for (int i = 0; i < 256; ++i) {
-        bytes.insert(bytes.end(),
-                     {static_cast<std::uint8_t>(i % 64), static_cast<std::uint8_t>((i + 21) % 64),
-                      static_cast<std::uint8_t>(63 - i % 64)});
-    }
-    return bytes;
-}
-
 std::uint8_t eightBits(std::uint8_t v) {
     return static_cast<std::uint8_t>(std::lround(v * 255.0 / 63.0));
 }

@@ -5,8 +5,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/console_font.h"
 #include "tests/support/scratch_home.h"
@@ -135,6 +137,62 @@ TEST_F(EditorWindowTest, CloseButtonEndsTheEditorAsExitDoes) {
     session->pressCloseButton();
     EXPECT_EQ(session->waitForExit(), 0);
     EXPECT_FALSE(session->windowExists());
+}
+
+TEST_F(EditorWindowTest, FloodFillKeyFillsTheRegionUnderThePointer) {
+    ASSERT_TRUE(click(15, 15));   // cell (2, 2) in colour 1
+    ASSERT_TRUE(click(286, 34));  // colour 40
+    ASSERT_TRUE(session->movePointer(windowX(45), windowY(45)));
+    ASSERT_TRUE(session->xdotool({"type", "f"}));
+    const auto filled = [&](const RgbImage& image) {
+        return blockIs(image, 0, 0, DefaultColour(40)) &&
+               blockIs(image, 70, 70, DefaultColour(40)) &&
+               blockIs(image, 14, 14, DefaultColour(1));  // the cell of another colour stays
+    };
+    EXPECT_TRUE(filled(session->captureUntil(filled, "editor-flood-fill", 3s)));
+}
+
+TEST_F(EditorWindowTest, AnimationPreviewPlaysWithoutInputAndItsEndKeyIsUsedUp) {
+    // Two 16 x 16 frames, one of colour 40 and one of colour 32.
+    std::vector<char> bytes;
+    for (const char colour : {char{40}, char{32}}) {
+        bytes.insert(bytes.end(), {16, 0, 16, 0});
+        bytes.insert(bytes.end(), 256, colour);
+    }
+    {
+        std::ofstream file(directory.path() / "ANIM.SPR", std::ios::binary);
+        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    ASSERT_TRUE(session->movePointer(windowX(200), windowY(100)));
+    ASSERT_TRUE(session->xdotool({"type", "--delay", "40", "lanim"}));
+    ASSERT_TRUE(session->xdotool({"key", "Return"}));
+    ASSERT_TRUE(session->xdotool({"key", "z"}));
+    const auto loaded = [&](const RgbImage& image) {
+        return blockIs(image, 50, 50, DefaultColour(40)) &&
+               blockIs(image, 250, 195, DefaultColour(7));
+    };
+    ASSERT_TRUE(loaded(session->captureUntil(loaded, "editor-preview-loaded", 5s)));
+    ASSERT_TRUE(session->xdotool({"type", "a"}));
+    // The stages of a 16 x 16 animation: true size at (99, 97), 4 times at (155, 73).
+    const auto showing = [&](int colour) {
+        return [&, colour](const RgbImage& image) {
+            return blockIs(image, 106, 104, DefaultColour(colour)) &&
+                   blockIs(image, 186, 104, DefaultColour(colour)) &&
+                   blockIs(image, 94, 100, DefaultColour(15));  // the box's left edge
+        };
+    };
+    // No input comes meanwhile: the frames change by the clock alone.
+    for (const int colour : {40, 32, 40}) {
+        EXPECT_TRUE(showing(colour)(session->captureUntil(showing(colour), "editor-preview", 2s)))
+            << "frame of colour " << colour;
+    }
+    ASSERT_TRUE(session->xdotool({"type", "c"}));
+    const auto back = [&](const RgbImage& image) {
+        return blockIs(image, 250, 195, DefaultColour(7)) &&
+               blockIs(image, 106, 104, DefaultColour(0)) &&
+               blockIs(image, 50, 50, DefaultColour(40));  // "c" did not fill the sprite
+    };
+    EXPECT_TRUE(back(session->captureUntil(back, "editor-preview-ended", 3s)));
 }
 
 }  // namespace

@@ -97,6 +97,11 @@ const Action actions[] = {
     {"mirror button", [](ScriptedHost& h) { h.click(265, 14 * 11 + 5); }},
     {"fill sprite", [](ScriptedHost& h) { h.click(40, 195).click(50, 135); }},
     {"c key", [](ScriptedHost& h) { h.type("c"); }},
+    {"f key",
+     [](ScriptedHost& h) {
+         h.click(311, 34);  // colour 200, which the pattern does not have
+         h.moveTo(cellX(4), cellY(4)).type("f");
+     }},
     {"x key", [](ScriptedHost& h) { h.type("x").type("3").enter().type("200").enter(); }},
     {"delete",
      [](ScriptedHost& h) {
