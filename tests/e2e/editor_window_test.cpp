@@ -10,62 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "editor_window.h"
 #include "platform/console_font.h"
-#include "tests/support/scratch_home.h"
-#include "tests/support/temp_directory.h"
-#include "window_session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-class EditorWindowTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        for (const char* name : {"scr13_3.bsv", "icons.bsv", "MAIN.PAL"}) {
-            fs::copy_file(fs::path(PIXMINT_DATA_DIR) / name, directory.path() / name);
-        }
-        ::setenv("PIXMINT_E2E_PROGRAM", PIXMINT_PATH, 1);
-        session.emplace();
-        ::unsetenv("PIXMINT_E2E_PROGRAM");
-        ASSERT_NE(session->findWindow(), 0u) << "no window titled pixmint";
-        at = session->geometry();
-        scale = std::min(at.width / 320, at.height / 200);
-        left = (at.width - 320 * scale) / 2;
-        top = (at.height - 200 * scale) / 2;
-        // The window opens before the start-up is over, and the start-up's mouse reset puts the
-        // pointer in the centre: input goes in only once the editing screen shows.
-        const auto ready = [&](const RgbImage& image) {
-            return blockIs(image, 250, 195, DefaultColour(7));
-        };
-        ASSERT_TRUE(ready(session->captureUntil(ready, "editor-ready", 5s)));
-    }
-
-    int windowX(int x) const { return left + x * scale + scale / 2; }
-    int windowY(int y) const { return top + y * scale + scale / 2; }
-
-    // Every window pixel of the screen pixel's block has the colour.
-    bool blockIs(const RgbImage& image, int x, int y, Rgb8 colour) const {
-        for (int dy = 0; dy < scale; ++dy) {
-            for (int dx = 0; dx < scale; ++dx) {
-                if (!(PixelAt(image, left + x * scale + dx, top + y * scale + dy) == colour)) {
-                    return false;
-                }
-            }
-        }
-        return true;
-    }
-
-    bool click(int x, int y) {
-        return session->movePointer(windowX(x), windowY(y)) && session->xdotool({"click", "1"});
-    }
-
-    ScratchHome home;  // the editor's state folder is not the real one
-    TempDirectory directory;
-    std::optional<WindowSession> session;
-    WindowGeometry at;
-    int scale = 1, left = 0, top = 0;
-};
 
 TEST_F(EditorWindowTest, FirstFrameShowsTheEditingScreenInTheStartUpColours) {
     const auto layoutShown = [&](const RgbImage& image) {
