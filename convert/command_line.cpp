@@ -133,8 +133,8 @@ SpriteSize cellOption(const std::string& text) {
             throw UsageError("--cell takes a size such as 16x16, not \"" + text + "\"");
         }
     }
-    if (sides[0] < 1 || sides[1] < 1 || sides[0] > maxSpriteSide || sides[1] > maxSpriteSide) {
-        throw UsageError("--cell " + text + ": a sprite is 1 to 64 pixels a side");
+    if (!spriteSizeAllowed({sides[0], sides[1]})) {
+        throw UsageError("--cell " + text + ": " + spriteSizeRule);
     }
     return {sides[0], sides[1]};
 }
@@ -271,9 +271,10 @@ export   Writes the sprites of a sprite file as an indexed PNG of their palette 
            --name NAME          the start of the code's names (NAME_1_pixels, ...);
                                 the output's base name otherwise
 import   Reads a PNG into a sprite file. An indexed PNG keeps its indices; any other
-         takes the nearest palette colour for each pixel. A sprite is 1 to 64 pixels a
-         side, at most 20 in a file. A PNG that export made is cut back into its sprites
-         when neither --cell nor --scale is given.
+         takes the nearest palette colour for each pixel. A sprite has 1 to 8192 pixels
+         in any shape (64 x 64 at most in the editor's own tools), at most 20 in a file.
+         A PNG that export made is cut back into its sprites when neither --cell nor
+         --scale is given.
            --cell WxH           cut a sheet into W x H sprites, left to right, top to
                                 bottom
            --scale N            undo an enlargement: each N x N block is one pixel

@@ -4,6 +4,7 @@
 #include "convert/conversion_errors.h"
 #include "convert/layout_note.h"
 #include "convert/notes.h"
+#include "convert/output_names.h"
 #include "convert/png_io.h"
 #include "convert/source_code.h"
 #include "convert/sprite_files.h"
@@ -99,5 +100,8 @@ void runExport(const ExportOptions& options, std::ostream& notes) {
     } else {
         outputs.emplace_back(options.pngFile, sourceCodeBytes(sprites, options, notes));
     }
+    const std::optional<std::string> inputs[] = {options.spriteFile,
+                                                 paletteFileForSprites(options.paletteFile)};
+    for (const auto& output : outputs) refuseOutputThatIsAnInput(output.first, inputs);
     for (const auto& [name, bytes] : outputs) ReplaceFileContents(name, bytes);
 }

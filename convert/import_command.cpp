@@ -1,10 +1,9 @@
-#include <filesystem>
-
 #include "convert/commands.h"
 #include "convert/conversion_errors.h"
 #include "convert/layout_note.h"
 #include "convert/nearest_colour.h"
 #include "convert/notes.h"
+#include "convert/output_names.h"
 #include "convert/png_io.h"
 #include "convert/sprite_files.h"
 #include "files/sprite_file_format.h"
@@ -107,11 +106,11 @@ ImportPlan planOf(const ImportOptions& options, const PngPicture& picture, std::
     const bool wholePicture = !noted && !options.cell;
     for (std::size_t i = 0; i < plan.layout.sprites.size(); ++i) {
         const SpriteSize size = plan.layout.sprites[i];
-        if (size.width > maxSpriteSide || size.height > maxSpriteSide) {
-            throw InputError(
-                name + ": " + (wholePicture ? "the picture" : "sprite " + std::to_string(i + 1)) +
-                " is " + sizeText(size) + " pixels; a sprite is 1 to 64 pixels a side" +
-                (wholePicture ? " (cut a sheet with --cell WxH)" : ""));
+        if (!spriteSizeAllowed(size)) {
+            throw InputError(name + ": " +
+                             (wholePicture ? "the picture" : "sprite " + std::to_string(i + 1)) +
+                             " is " + sizeText(size) + " pixels; " + spriteSizeRule +
+                             (wholePicture ? " (cut a sheet with --cell WxH)" : ""));
         }
     }
     if (plan.layout.sprites.size() > spriteSlots) {
@@ -125,7 +124,7 @@ ImportPlan planOf(const ImportOptions& options, const PngPicture& picture, std::
 // The bytes already in the sprite file that an append keeps, checked so that the new records
 // start where loading expects them.
 std::vector<std::uint8_t> bytesToAppendTo(const std::string& name, std::size_t adding) {
-    if (!std::filesystem::exists(ResolveFileName(name))) return {};
+    if (!FileExists(name)) return {};
     const CheckedSpriteFile file = readSpriteFile(name);
     if (file.bytesAfterLastSprite > 0) {
         throw InputError(name + ": a stray byte after its last sprite; not appending to it");
@@ -141,6 +140,10 @@ std::vector<std::uint8_t> bytesToAppendTo(const std::string& name, std::size_t a
 }  // namespace
 
 void runImport(const ImportOptions& options, std::ostream& notes) {
+    // With --append the sprite file is read too, on purpose: it is the output.
+    const std::optional<std::string> inputs[] = {options.pngFile,
+                                                 paletteFileForSprites(options.paletteFile)};
+    refuseOutputThatIsAnInput(options.spriteFile, inputs);
     const PngPicture picture = readPngFile(options.pngFile);
     const ImportPlan plan = planOf(options, picture, notes);
     std::vector<std::uint8_t> bytes;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 
 #include "convert/conversion_errors.h"
 #include "convert/notes.h"
@@ -15,7 +14,7 @@
 namespace {
 
 constexpr std::size_t registerCount = 256;
-constexpr std::uintmax_t textPaletteSizeLimit = 1 << 20;
+constexpr std::size_t textPaletteSizeLimit = 1 << 20;
 constexpr int swatchColumns = 16;
 
 std::string lowerCase(std::string text) {
@@ -24,19 +23,16 @@ std::string lowerCase(std::string text) {
 }
 
 bool startsAsPng(const std::string& name) {
-    std::ifstream file(ResolveFileName(name), std::ios::binary);
-    std::uint8_t signature[8] = {};
-    file.read(reinterpret_cast<char*>(signature), sizeof signature);
-    return file.gcount() == sizeof signature && hasPngSignature(signature);
+    return hasPngSignature(ReadFileStart(name, 8));
 }
 
 std::vector<std::uint8_t> readTextOrRegisters(const std::string& name) {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(ResolveFileName(name), error);
-    if (!error && size > textPaletteSizeLimit) {
-        throw InputError(name + ": " + std::to_string(size) + " bytes is too large for a palette");
+    std::vector<std::uint8_t> bytes = ReadFileStart(name, textPaletteSizeLimit + 1);
+    if (bytes.size() > textPaletteSizeLimit) {
+        throw InputError(name + ": more than " + std::to_string(textPaletteSizeLimit) +
+                         " bytes is too large for a palette");
     }
-    return ReadWholeFile(name);
+    return bytes;
 }
 
 template <typename Parse>
@@ -180,15 +176,15 @@ std::vector<std::uint8_t> paletteFileBytes(PaletteFormat format, const ColourLis
     return {};
 }
 
+std::optional<std::string> paletteFileForSprites(const std::optional<std::string>& name) {
+    if (name) return name;
+    if (FileExists("MAIN.PAL")) return "MAIN.PAL";
+    return std::nullopt;
+}
+
 Palette paletteForSprites(const std::optional<std::string>& name, std::ostream& notes) {
-    std::string chosen;
-    if (name) {
-        chosen = *name;
-    } else if (std::filesystem::exists(ResolveFileName("MAIN.PAL"))) {
-        chosen = "MAIN.PAL";
-    } else {
-        return DefaultVgaPalette();
-    }
-    const PaletteFileContents contents = readPaletteFile(chosen);
-    return registersOfColours(chosen, keptColours(chosen, contents, notes), notes);
+    const std::optional<std::string> chosen = paletteFileForSprites(name);
+    if (!chosen) return DefaultVgaPalette();
+    const PaletteFileContents contents = readPaletteFile(*chosen);
+    return registersOfColours(*chosen, keptColours(*chosen, contents, notes), notes);
 }

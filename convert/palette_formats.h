@@ -48,3 +48,6 @@ std::vector<std::uint8_t> paletteFileBytes(PaletteFormat format, const ColourLis
 // The palette for sprite pictures: the named file (any format), else "MAIN.PAL" in the current
 // directory when it exists, else the standard VGA default palette.
 Palette paletteForSprites(const std::optional<std::string>& name, std::ostream& notes);
+
+// The file paletteForSprites reads for the name, if any.
+std::optional<std::string> paletteFileForSprites(const std::optional<std::string>& name);

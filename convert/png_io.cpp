@@ -2,13 +2,15 @@
 
 #include <png.h>
 
-#include <cerrno>
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include "convert/conversion_errors.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 
 namespace {
@@ -43,11 +45,96 @@ void appendToBuffer(png_structp png, png_bytep data, png_size_t length) {
 
 void flushNothing(png_structp) {}
 
-void readFromFile(png_structp png, png_bytep data, png_size_t length) {
-    auto* file = static_cast<std::FILE*>(png_get_io_ptr(png));
-    if (std::fread(data, 1, length, file) != length) {
-        png_error(png, std::ferror(file) ? "the file cannot be read" : "the file ends too early");
+// The file as libpng reads it: only the chunks the reader needs (the header, the palette, its
+// transparency, the pixels, the end, and text short enough to be a layout note) are passed on.
+// Every other chunk is passed over unread, whatever length it claims, so that none of them can
+// make libpng take memory for it: libpng allocates the length a text, profile or suggested
+// palette chunk claims before it finds that the file is shorter. Chunks the reader does not
+// know and may not skip are refused here.
+class ChunkFilter {
+  public:
+    explicit ChunkFilter(FileReader& file) : file_(file) {}
+
+    // Fills the data for libpng, or fails through png_error (which does not return).
+    void read(png_structp png, png_bytep data, std::size_t length) {
+        while (length > 0) {
+            std::size_t taken = 0;
+            if (headerServed_ < header_.size()) {
+                taken = std::min(length, header_.size() - headerServed_);
+                std::memcpy(data, header_.data() + headerServed_, taken);
+                headerServed_ += taken;
+            } else if (leftInChunk_ > 0) {
+                taken = static_cast<std::size_t>(std::min<std::uint64_t>(length, leftInChunk_));
+                fill(png, data, taken);
+                leftInChunk_ -= taken;
+            } else {
+                nextChunk(png);
+            }
+            data += taken;
+            length -= taken;
+        }
     }
+
+  private:
+    static constexpr std::uint32_t longestChunk = 0x7FFFFFFF;
+    static constexpr std::uint32_t longestText = 1 << 16;
+
+    void fill(png_structp png, png_bytep data, std::size_t length) {
+        bool failed = false;
+        std::size_t got = 0;
+        try {
+            got = file_.read({data, length});
+        } catch (const PlatformError&) {
+            failed = true;
+        }
+        if (failed) png_error(png, "the file cannot be read");
+        if (got < length) png_error(png, "the file ends too early");
+    }
+
+    static bool named(const std::uint8_t* type, const char* name) {
+        return std::memcmp(type, name, 4) == 0;
+    }
+
+    // Reads chunk headers until one that is passed on, which then stands ready in header_.
+    void nextChunk(png_structp png) {
+        for (;;) {
+            fill(png, header_.data(), header_.size());
+            const std::uint32_t length = (std::uint32_t{header_[0]} << 24) |
+                                         (std::uint32_t{header_[1]} << 16) |
+                                         (std::uint32_t{header_[2]} << 8) | header_[3];
+            const std::uint8_t* type = header_.data() + 4;
+            if (length > longestChunk) png_error(png, "a chunk claims more than a PNG can hold");
+            for (int k = 0; k < 4; ++k) {
+                if (!std::isalpha(type[k])) png_error(png, "a chunk has no valid name");
+            }
+            const bool needed = named(type, "IHDR") || named(type, "PLTE") || named(type, "IDAT") ||
+                                named(type, "IEND") || named(type, "tRNS") ||
+                                (named(type, "tEXt") && length <= longestText);
+            if (needed) {
+                headerServed_ = 0;
+                leftInChunk_ = std::uint64_t{length} + 4;  // the data and the CRC
+                return;
+            }
+            // A chunk whose name starts with a capital is critical: a reader must know it.
+            if (std::isupper(type[0])) png_error(png, "an unknown critical chunk");
+            bool failed = false;
+            try {
+                file_.skip(std::uint64_t{length} + 4);
+            } catch (const PlatformError&) {
+                failed = true;
+            }
+            if (failed) png_error(png, "the file cannot be read");
+        }
+    }
+
+    FileReader& file_;
+    std::array<std::uint8_t, 8> header_{};
+    std::size_t headerServed_ = header_.size();
+    std::uint64_t leftInChunk_ = 0;
+};
+
+void readFiltered(png_structp png, png_bytep data, png_size_t length) {
+    static_cast<ChunkFilter*>(png_get_io_ptr(png))->read(png, data, length);
 }
 
 struct Writer {
@@ -118,9 +205,9 @@ struct DecodeBuffers {
     std::vector<png_bytep> rows;
 };
 
-Decoded decode(Reader& reader, std::FILE* file, PngPicture& picture, DecodeBuffers& buffers) {
+Decoded decode(Reader& reader, ChunkFilter& filter, PngPicture& picture, DecodeBuffers& buffers) {
     if (setjmp(png_jmpbuf(reader.png))) return Decoded::damaged;
-    png_set_read_fn(reader.png, file, readFromFile);
+    png_set_read_fn(reader.png, &filter, readFiltered);
     png_set_sig_bytes(reader.png, signatureSize);
     png_set_chunk_malloc_max(reader.png, chunkMemoryLimit);
     png_set_chunk_cache_max(reader.png, chunkCountLimit);
@@ -171,8 +258,6 @@ Decoded decode(Reader& reader, std::FILE* file, PngPicture& picture, DecodeBuffe
     return Decoded::whole;
 }
 
-using FileHandle = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
-
 }  // namespace
 
 bool pngSizeAllowed(std::int64_t width, std::int64_t height) {
@@ -220,19 +305,16 @@ std::vector<std::uint8_t> indexedPngBytes(const IndexedPng& content) {
 }
 
 PngPicture readPngFile(const std::string& name) {
-    FileHandle file(std::fopen(ResolveFileName(name).c_str(), "rb"), &std::fclose);
-    if (!file) throw InputError("cannot open " + name + ": " + std::strerror(errno));
+    FileReader file(name);
     std::uint8_t signature[signatureSize] = {};
-    const std::size_t got = std::fread(signature, 1, signatureSize, file.get());
-    if (std::ferror(file.get())) {
-        throw InputError("cannot read " + name + ": " + std::strerror(errno));
-    }
+    const std::size_t got = file.read(signature);
     if (!hasPngSignature(std::span(signature, got))) throw InputError(name + ": not a PNG file");
 
     PngPicture picture;
     DecodeBuffers buffers;
+    ChunkFilter filter(file);
     Reader reader;
-    switch (decode(reader, file.get(), picture, buffers)) {
+    switch (decode(reader, filter, picture, buffers)) {
         case Decoded::whole:
             return picture;
         case Decoded::tooLarge:

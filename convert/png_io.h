@@ -50,8 +50,10 @@ struct PngPicture {
     std::vector<PngText> texts;
 };
 
-// Reads a whole PNG file. Raises InputError for a file that cannot be opened, is not a PNG, is
-// damaged (libpng's reason is given), or whose size is beyond the limits.
+// Reads a whole PNG file. Raises InputError for a file that is not a PNG, is damaged (libpng's
+// reason is given), or whose size is beyond the limits, and a PlatformError for one that cannot
+// be opened (not a regular file among them). Only the chunks the reader uses are read: text other
+// than a short tEXt chunk, colour profiles and any other ancillary chunk are passed over.
 PngPicture readPngFile(const std::string& name);
 
 bool hasPngSignature(std::span<const std::uint8_t> bytes);

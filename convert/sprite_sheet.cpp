@@ -57,14 +57,16 @@ IndexedImage composeSheet(std::span<const SpriteImage> sprites, const SheetLayou
     return sheet;
 }
 
+bool spriteSizeAllowed(SpriteSize size) {
+    return size.width >= 1 && size.height >= 1 &&
+           std::int64_t{size.width} * size.height <= spritePixelRoom;
+}
+
 std::vector<SpriteImage> cutSheet(const IndexedImage& picture, const SheetLayout& layout) {
     std::vector<SpriteImage> sprites;
     for (std::size_t i = 0; i < layout.sprites.size(); ++i) {
         const SpriteSize size = layout.sprites[i];
-        if (size.width < 1 || size.height < 1 || size.width > maxSpriteSide ||
-            size.height > maxSpriteSide) {
-            throw std::invalid_argument("sprite size out of range");
-        }
+        if (!spriteSizeAllowed(size)) throw std::invalid_argument("sprite size out of range");
         const int left = static_cast<int>(i % layout.columns) * layout.cell.width;
         const int top = static_cast<int>(i / layout.columns) * layout.cell.height;
         SpriteImage sprite;

@@ -17,6 +17,11 @@ struct SpriteSize {
     bool operator==(const SpriteSize&) const = default;
 };
 
+// The sizes a sprite file holds and LOAD takes: at least 1 x 1 and at most 8,192 pixels in all,
+// in any shape (the editor itself makes sprites of up to 64 x 64).
+bool spriteSizeAllowed(SpriteSize size);
+inline constexpr const char* spriteSizeRule = "a sprite has 1 to 8192 pixels in all";
+
 // A grid of equal cells, `columns` across and as many rows as the sprites need; sprite i (from
 // 0) stands at the top left of cell i, the cells counted left to right, then top to bottom.
 struct SheetLayout {
@@ -40,7 +45,7 @@ SheetLayout layoutOfCells(SpriteSize picture, SpriteSize cell);
 IndexedImage composeSheet(std::span<const SpriteImage> sprites, const SheetLayout& layout,
                           std::uint8_t fill);
 
-// The sprites of a layout that fits the picture; each must be 1 to 64 pixels a side.
+// The sprites of a layout that fits the picture; each must be of an allowed size.
 std::vector<SpriteImage> cutSheet(const IndexedImage& picture, const SheetLayout& layout);
 
 // Each pixel as a block of scale × scale pixels.

@@ -1,6 +1,5 @@
 #include "files/dialogue_files.h"
 
-#include <algorithm>
 #include <cctype>
 
 #include "files/file_error_report.h"
@@ -10,23 +9,22 @@
 #include "platform/files.h"
 
 bool openExistingFile(int number, const std::string& name) {
-    // A missing name is not created only to be deleted again, so that no failure in between can
-    // leave an empty file behind.
-    if (!FileExists(name)) return false;
     try {
-        FileOpen(number, name);
-    } catch (const PlatformError&) {
-        if (FileExists(name)) throw;
-        return false;
+        FileOpen(number, name, FileAccess::readOnly);
+    } catch (const PlatformError& error) {
+        if (error.number() == error_number::fileNotFound) return false;
+        throw;
     }
-    std::int32_t length = 0;
+    bool empty = false;
     try {
-        length = FileLength(number);
+        std::uint8_t first = 0;
+        empty = FileReadBytes(number, {&first, 1}) == 0;
+        FileSeek(number, 1);
     } catch (const PlatformError&) {
         FileClose(number);
         throw;
     }
-    if (length > 0) return true;
+    if (!empty) return true;
     // An empty file counts as missing and goes, also when closing it fails.
     try {
         FileDelete(name);
@@ -47,10 +45,9 @@ void listFiles(const std::string& pattern) {
 }
 
 std::vector<std::uint8_t> readAndCloseFile(int number, std::size_t most) {
-    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t> bytes(most);
     try {
         FileSeek(number, 1);
-        bytes.resize(std::min(static_cast<std::size_t>(FileLength(number)), most));
         bytes.resize(FileReadBytes(number, bytes));
     } catch (const PlatformError&) {
         FileClose(number);
@@ -61,7 +58,9 @@ std::vector<std::uint8_t> readAndCloseFile(int number, std::size_t most) {
 }
 
 std::string withExtension(const std::string& name, const std::string& extension) {
-    return name.find('.') == std::string::npos ? name + extension : name;
+    const auto slash = name.find_last_of('/');
+    const auto lastPart = slash == std::string::npos ? 0 : slash + 1;
+    return name.find('.', lastPart) == std::string::npos ? name + extension : name;
 }
 
 std::string trimBlanks(const std::string& text) {

@@ -16,5 +16,6 @@ std::size_t copyMemoryImage(std::span<const std::uint8_t> file, std::span<std::u
 }
 
 void loadMemoryImage(const std::string& name, std::span<std::uint8_t> area) {
-    copyMemoryImage(ReadWholeFile(name), area);
+    // No more than the header and the area: what lies beyond could never be copied.
+    copyMemoryImage(ReadFileStart(name, memoryImageHeaderSize + area.size()), area);
 }

@@ -15,5 +15,6 @@ inline constexpr std::size_t memoryImageHeaderSize = 7;
 // Returns how many were copied. A file too short for its header raises a platform error.
 std::size_t copyMemoryImage(std::span<const std::uint8_t> file, std::span<std::uint8_t> area);
 
-// Reads the named file (which must exist) into the area as above.
+// Reads the named file (which must exist and be a regular file) into the area as above, no more
+// of it than the header and the area hold.
 void loadMemoryImage(const std::string& name, std::span<std::uint8_t> area);

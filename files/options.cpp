@@ -15,6 +15,10 @@ namespace {
 constexpr const char* optionsFileName = "PIXMINT.CFG";
 constexpr int optionsFileNumber = 1;
 
+// An options file longer than this is no options file; SAVE OPTIONS keeps the bytes after the
+// three words of any shorter one.
+constexpr std::size_t longestOptionsFile = 65536;
+
 }  // namespace
 
 OptionWords parseOptions(std::span<const std::uint8_t> bytes) {
@@ -26,17 +30,32 @@ OptionWords parseOptions(std::span<const std::uint8_t> bytes) {
     return {word(0), word(2), word(4)};
 }
 
-void readOptions() {
-    std::vector<std::uint8_t> bytes(6);
+namespace {
+
+std::vector<std::uint8_t> readOptionsFile() {
+    try {
+        return ReadFileStart(optionsFileName, 6);
+    } catch (const PlatformError& error) {
+        if (error.number() != error_number::fileNotFound) throw;
+    }
+    // A missing file is created empty and stays behind; one that cannot be created (a read-only
+    // directory) leaves the options 0 all the same.
     try {
         FileOpen(optionsFileNumber, optionsFileName);
-    } catch (const PlatformError&) {
-        if (FileExists(optionsFileName)) throw;
-        bytes.clear();  // missing and cannot be created: all options off
-    }
-    if (!bytes.empty()) {
-        bytes.resize(FileReadBytes(optionsFileNumber, bytes));
         FileClose(optionsFileNumber);
+    } catch (const PlatformError&) {
+    }
+    return {};
+}
+
+}  // namespace
+
+void readOptions() {
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = readOptionsFile();
+    } catch (const PlatformError& error) {
+        reportFileErrorAndWait(error, "All options start off.");
     }
     const OptionWords words = parseOptions(bytes);
     editor.showGrid = words.showGrid;
@@ -49,7 +68,7 @@ namespace {
 void writeOptionsFile() {
     std::vector<std::uint8_t> bytes;
     try {
-        bytes = ReadWholeFile(optionsFileName);
+        bytes = ReadWholeFile(optionsFileName, longestOptionsFile);
     } catch (const PlatformError& error) {
         if (error.number() != error_number::fileNotFound) throw;
     }

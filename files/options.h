@@ -17,7 +17,9 @@ struct OptionWords {
 OptionWords parseOptions(std::span<const std::uint8_t> bytes);
 
 // Reads the options into the editor state. A missing file is created empty and leaves all three
-// options 0; so does a missing file that cannot be created (a read-only directory).
+// options 0; so does a missing file that cannot be created (a read-only directory). A file that
+// cannot be read (not a regular file, no permission) is reported in words from the text cursor
+// until a key is pressed, and the options are 0.
 void readOptions();
 
 // Writes the three options over the first six bytes of the file, keeping any later bytes; the

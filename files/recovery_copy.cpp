@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "editor/editor.h"
-#include "files/dialogue_files.h"
 #include "files/file_error_report.h"
 #include "files/palette_files.h"
 #include "platform/errors.h"
@@ -13,7 +12,6 @@
 
 namespace {
 
-constexpr int copyFileNumber = 7;
 constexpr std::size_t longestFolderPart = 40;
 
 std::uint64_t fnv1a64(const std::string& text) {
@@ -81,9 +79,8 @@ std::optional<std::variant<RecoveredWork, std::string>> readRecoveryCopy() {
     std::vector<std::uint8_t> bytes;
     try {
         if (!FileExists(path)) return std::nullopt;
-        FileOpen(copyFileNumber, path);
         // One byte more than the longest copy tells a copy that is too long.
-        bytes = readAndCloseFile(copyFileNumber, longestRecoveryCopy + 1);
+        bytes = ReadFileStart(path, longestRecoveryCopy + 1);
     } catch (const PlatformError& error) {
         return describeFileError(error);
     }

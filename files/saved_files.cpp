@@ -6,7 +6,6 @@
 
 #include "editor/editor.h"
 #include "editor/saved_work.h"
-#include "files/dialogue_files.h"
 #include "files/palette_format.h"
 #include "files/sprite_file_format.h"
 #include "platform/errors.h"
@@ -14,15 +13,11 @@
 
 namespace {
 
-constexpr int readFileNumber = 6;
-
 // At most that many bytes of the file, or nothing when it is not there or cannot be read.
 std::optional<std::vector<std::uint8_t>> readFileIfThere(const std::string& name,
                                                          std::size_t most) {
     try {
-        if (!FileExists(name)) return std::nullopt;
-        FileOpen(readFileNumber, name);
-        return readAndCloseFile(readFileNumber, most);
+        return ReadFileStart(name, most);
     } catch (const PlatformError&) {
         return std::nullopt;
     }
@@ -31,7 +26,7 @@ std::optional<std::vector<std::uint8_t>> readFileIfThere(const std::string& name
 }  // namespace
 
 void noteWhatTheSpriteFileHolds() {
-    if (const auto bytes = readFileIfThere(editor.spriteFilePath, longestUsefulSpriteFile)) {
+    if (const auto bytes = readFileIfThere(editor.spriteFilePath, longestSpriteFile)) {
         noteSpritesInFile(parseSpriteFile(*bytes).records);
     }
 }

@@ -10,6 +10,11 @@
 // A sprite file is a plain sequence of records, each a width word, a height word (16-bit
 // little-endian, signed) and width × height pixel bytes, with no header, count or padding.
 
+// The longest file that holds no more than the sprites of a full table: 20 records of 8,192
+// pixels and the one byte after them that loading ignores. Readers that need a whole sprite file
+// read no more than this.
+inline constexpr std::size_t longestSpriteFile = spriteSlots * (4 + spritePixelRoom) + 1;
+
 // What a sprite file holds, read and checked as a whole before anything in memory changes.
 // Records are read while at least two bytes remain unread; a record that the file ends inside is
 // completed with zeros, as a short read of the file layer fills it.
@@ -23,10 +28,6 @@ struct SpriteFileContents {
     // The last record read ran past the end of the file and was completed with zeros.
     bool cutShort = false;
 };
-
-// Enough of a file for a full table and the first two bytes after it, which tell that more
-// records follow: reading more can change nothing.
-inline constexpr std::size_t longestUsefulSpriteFile = spriteSlots * (4 + spritePixelRoom) + 2;
 
 SpriteFileContents parseSpriteFile(std::span<const std::uint8_t> bytes);
 

@@ -20,6 +20,8 @@ namespace {
 
 constexpr int spriteFileNumber = 3;
 constexpr int countColumn = 27;  // just after "Loading... sprite number :"
+// Enough for a full table and the first two bytes after it, which tell that more records follow.
+constexpr std::size_t longestUsefulFile = longestSpriteFile + 1;
 constexpr const char* formerSpritesKept = "Former sprite(s) still in memory restored.";
 
 // A record goes into its slot as the file layer would read it: the two words and the pixel bytes;
@@ -65,7 +67,7 @@ void loadNamedFile(const std::string& typed) {
     }
     const std::string path = ResolveFileName(name);
     const SpriteFileContents contents =
-        parseSpriteFile(readAndCloseFile(spriteFileNumber, longestUsefulSpriteFile));
+        parseSpriteFile(readAndCloseFile(spriteFileNumber, longestUsefulFile));
     if (contents.records.empty()) {
         PrintText(
             contents.oversizedRecord ? oversizedRecordText(1) + "." : "This file holds no sprite.",

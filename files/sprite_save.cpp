@@ -39,8 +39,7 @@ void saveIntoNewFile(const std::string& name, const std::vector<std::uint8_t>& r
 }
 
 // Overwriting and appending both replace the whole file, so that a failure leaves it as it was.
-void saveIntoExistingFile(const std::string& name, std::vector<std::uint8_t> bytes,
-                          const std::vector<std::uint8_t>& record) {
+void saveIntoExistingFile(const std::string& name, const std::vector<std::uint8_t>& record) {
     PrintText("", true);
     PrintText("This file already exists !", true);
     SetTextCursor(std::nullopt, std::nullopt, true);
@@ -53,6 +52,8 @@ void saveIntoExistingFile(const std::string& name, std::vector<std::uint8_t> byt
     }
     PrintText("Do you wish to append your sprite to " + name + " (y/n) ?", true);
     if (askYesNo(true) == 'n') return;
+    // A file longer than a full table of sprites could not give the new one back to LOAD.
+    std::vector<std::uint8_t> bytes = ReadWholeFile(name, longestSpriteFile);
     if (!endsWithWholeRecord(bytes)) {
         // After a stray byte or a damaged record the new record could not be read back.
         PrintText("The file does not end with a whole sprite record, so a sprite", true);
@@ -69,7 +70,8 @@ void saveIntoExistingFile(const std::string& name, std::vector<std::uint8_t> byt
 void saveIntoFile(const std::string& name) {
     const std::vector<std::uint8_t> record = currentSpriteRecord();
     if (openExistingFile(spriteFileNumber, name)) {
-        saveIntoExistingFile(name, readAndCloseFile(spriteFileNumber), record);
+        FileClose(spriteFileNumber);
+        saveIntoExistingFile(name, record);
     } else {
         saveIntoNewFile(name, record);
     }

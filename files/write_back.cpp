@@ -19,21 +19,17 @@
 
 namespace {
 
-constexpr int scratchFileNumber = 5;
-// The rebuilt file is written here and then renamed over the sprite file.
-constexpr const char* scratchFileName = "PIXMINT.XXX";
-
 constexpr int oldImageX = 1, newImageX = 160, imageY = 35;
 
 OldSpriteFile readOldFile(const std::string& path) {
     std::vector<std::uint8_t> bytes;
     try {
-        bytes = ReadWholeFile(path);
+        bytes = ReadWholeFile(path, longestSpriteFile);
     } catch (const PlatformError& error) {
         // A file deleted since it was loaded reads as empty: every sprite then shows as changed.
         if (error.number() != error_number::fileNotFound) throw;
     }
-    return splitOldSpriteFile(bytes, editor.spriteCount);
+    return parseOldSpriteFile(bytes);
 }
 
 void drawFrame(int imageX, const SpriteImage& image) {
@@ -55,47 +51,60 @@ bool replaceConfirmed(int n, const SpriteImage& before, const SpriteImage& after
     PrintText("Replace the changed sprite (y/n) ?", false);
     const bool replace = askYesNo(false) == 'y';
     PrintText("", true);
-    if (replace) {
-        PrintText("Sprite" + NumberForm(n) + "has been replaced.", true);
-    } else {
-        PrintText("", true);
-        PrintText("", true);
-        PrintText("Changes to sprite not saved.", true);
-    }
+    return replace;
+}
+
+void waitForKeyAndClear() {
     PrintText("", true);
     PrintText("Press any key to continue..", true);
     GetKey();
     ClearDisplay();
-    return replace;
 }
 
-void rebuildSpriteFile() {
-    const OldSpriteFile old = readOldFile(editor.spriteFilePath);
-    if (FileExists(scratchFileName)) FileDelete(scratchFileName);
-    FileOpen(scratchFileNumber, scratchFileName);
+// The write-back under way: the old file, the records decided so far for sprites 1, 2, ..., and
+// the bytes last written. The file is written at every answer that replaces a sprite, so that
+// the dialogue says a sprite has been replaced only once it has, and whatever ends the program
+// at one of its questions leaves the file as the answers before made it.
+struct WriteBack {
+    OldSpriteFile old;
+    std::vector<SpriteImage> records;
+    std::optional<std::vector<std::uint8_t>> written;
+
+    void writeFile() {
+        std::vector<std::uint8_t> bytes = rebuiltSpriteFile(old, records);
+        ReplaceFileContents(editor.spriteFilePath, bytes);
+        written = std::move(bytes);
+    }
+};
+
+void rebuildSpriteFile(WriteBack& writeBack) {
+    writeBack.old = readOldFile(editor.spriteFilePath);
     for (int n = 1; n <= editor.spriteCount; ++n) {
         FillRect(0, imageY, screenWidth, 64, 0);
-        const SpriteImage before = oldRecord(old, n);
+        const SpriteImage before = oldRecord(writeBack.old, n);
         const SpriteImage& after = spriteTable[n];
         PutImage(oldImageX, imageY, before);
         PutImage(newImageX, imageY, after);
-        const bool keepOld = recordChanged(before, after) && !replaceConfirmed(n, before, after);
-        FileWriteBytes(scratchFileNumber, spriteRecordBytes(keepOld ? before : after));
+        if (!recordChanged(before, after)) {
+            writeBack.records.push_back(after);
+            continue;
+        }
+        const bool replace = replaceConfirmed(n, before, after);
+        writeBack.records.push_back(replace ? after : before);
+        if (replace) {
+            writeBack.writeFile();
+            PrintText("Sprite" + NumberForm(n) + "has been replaced.", true);
+        } else {
+            PrintText("", true);
+            PrintText("", true);
+            PrintText("Changes to sprite not saved.", true);
+        }
+        waitForKeyAndClear();
     }
-    FileWriteBytes(scratchFileNumber, old.rest);
-    FileClose(scratchFileNumber);
-    MoveFileOver(scratchFileName, editor.spriteFilePath);
-}
-
-// After a failure the sprite file is as it was; the scratch file goes.
-void discardScratchFile() {
-    try {
-        FileClose(scratchFileNumber);
-        if (FileExists(scratchFileName)) FileDelete(scratchFileName);
-    } catch (const PlatformError&) {
-        // The report of the first failure says what matters; a scratch file left over is
-        // deleted by the next write-back.
-    }
+    // The file is always rewritten, also when nothing changed; what the last answer wrote needs
+    // no second writing.
+    if (writeBack.written != rebuiltSpriteFile(writeBack.old, writeBack.records))
+        writeBack.writeFile();
 }
 
 }  // namespace
@@ -103,12 +112,14 @@ void discardScratchFile() {
 void writeBackChanges() {
     MouseHide();
     ClearDisplay();
+    WriteBack writeBack;
     try {
-        rebuildSpriteFile();
+        rebuildSpriteFile(writeBack);
     } catch (const PlatformError& error) {
-        discardScratchFile();
         ClearDisplay();
-        reportFileErrorAndWait(error, "The sprite file was not changed.");
+        reportFileErrorAndWait(error, writeBack.written
+                                          ? "The sprites replaced before stay replaced."
+                                          : "The sprite file was not changed.");
     }
     SetTextCursor(std::nullopt, std::nullopt, false);
     MouseShow();

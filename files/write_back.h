@@ -2,8 +2,8 @@
 
 // SAVE of sprites that came from a file.
 
-// Compares every sprite with its record in the loaded file, asks for each changed one whether
-// to replace it, and rebuilds the file from the answers in "PIXMINT.XXX", which is then renamed
-// over it. What the file holds past the sprites in memory is kept. A failure is reported in
-// words and leaves the file as it was and no "PIXMINT.XXX" behind.
+// Compares every sprite with its record in the loaded file and asks for each changed one whether
+// to replace it. Each replacement is written (the whole file replaced through a temporary one)
+// before the dialogue says it was made; what the file holds past the sprites in memory is kept.
+// A failure is reported in words and leaves the file as the answers before it made it.
 void writeBackChanges();

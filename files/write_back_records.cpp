@@ -2,15 +2,8 @@
 
 #include <algorithm>
 
-OldSpriteFile splitOldSpriteFile(std::span<const std::uint8_t> bytes, int spriteCount) {
-    OldSpriteFile old{parseSpriteFile(bytes), {}};
-    const std::size_t compared =
-        std::min<std::size_t>(old.contents.records.size(), static_cast<std::size_t>(spriteCount));
-    std::size_t used = 0;
-    for (std::size_t k = 0; k < compared; ++k) used += 4 + pixelCount(old.contents.records[k]);
-    if (used < bytes.size())
-        old.rest.assign(bytes.begin() + static_cast<std::ptrdiff_t>(used), bytes.end());
-    return old;
+OldSpriteFile parseOldSpriteFile(std::span<const std::uint8_t> bytes) {
+    return {parseSpriteFile(bytes), {bytes.begin(), bytes.end()}};
 }
 
 SpriteImage oldRecord(const OldSpriteFile& old, int n) {
@@ -18,6 +11,24 @@ SpriteImage oldRecord(const OldSpriteFile& old, int n) {
     return n >= 1 && static_cast<std::size_t>(n) <= records.size()
                ? records[static_cast<std::size_t>(n - 1)]
                : SpriteImage{};
+}
+
+std::vector<std::uint8_t> bytesAfterRecords(const OldSpriteFile& old, int n) {
+    const std::size_t count =
+        std::min(old.contents.records.size(), static_cast<std::size_t>(std::max(n, 0)));
+    std::size_t used = 0;
+    for (std::size_t k = 0; k < count; ++k) used += 4 + pixelCount(old.contents.records[k]);
+    if (used >= old.bytes.size()) return {};
+    return {old.bytes.begin() + static_cast<std::ptrdiff_t>(used), old.bytes.end()};
+}
+
+std::vector<std::uint8_t> rebuiltSpriteFile(const OldSpriteFile& old,
+                                            std::span<const SpriteImage> records) {
+    std::vector<std::uint8_t> bytes;
+    for (const SpriteImage& record : records) appendSpriteRecord(bytes, record);
+    const auto rest = bytesAfterRecords(old, static_cast<int>(records.size()));
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
+    return bytes;
 }
 
 bool recordChanged(const SpriteImage& before, const SpriteImage& after) {

@@ -3,7 +3,8 @@
 //
 //     byte 0   the sprites in memory: 1 + byte % 20
 //     byte 1   the answers to the questions, one bit each from bit 0 (1 is "y"), again from bit
-//              0 after the seventh; bit 7 leaves a stray "PIXMINT.XXX" before the run
+//              0 after the seventh; bit 7 leaves a "PIXMINT.XXX" (the scratch file of old
+//              versions) and a temporary file of a killed run before the run
 //     byte 2   the slot that is edited: 1 + byte % count
 //     byte 3   the edit: none, one pixel, the width, the height, or no pixels at all (byte % 5)
 //     byte 4   the value the edit uses
@@ -13,7 +14,8 @@
 // its size or in one of its pixel bytes; kept as they were, the records and the bytes that
 // follow them give the file back (zeros added only where the file was cut inside a record).
 // The write-back dialogue itself, answered from byte 1, must ask exactly for the changed slots,
-// leave the file as the answers make it, leave no "PIXMINT.XXX" and change nothing in memory.
+// leave the file as the answers make it, leave "PIXMINT.XXX" alone, remove the temporary file and
+// leave none of its own, and change nothing in memory.
 
 #include <algorithm>
 #include <cstdint>
@@ -38,6 +40,7 @@ namespace {
 
 constexpr std::size_t controlBytes = 5;
 constexpr const char* fileName = "FUZZ.SPR";
+constexpr const char* leftTemporary = ".pixmint-2147483647-KiLLed";
 
 // A record as the file holds it, written here without the program's own writer: the two words
 // and, for a size of at least 1 × 1, width × height pixel bytes.
@@ -93,7 +96,7 @@ void edit(SpriteImage& slot, std::uint8_t kind, std::uint8_t value) {
 struct Run {
     int count;
     std::uint8_t answers;
-    bool strayScratchFile;
+    bool filesLeftBefore;
     std::span<const std::uint8_t> file;
 };
 
@@ -118,7 +121,8 @@ void fillSlots(const Run& run, const SpriteFileContents& contents, std::uint8_t 
 }
 
 // The bytes after the first count records of the file, found by walking its record headers.
-std::vector<std::uint8_t> bytesAfterRecords(const Run& run, const SpriteFileContents& contents) {
+std::vector<std::uint8_t> bytesAfterRecordsByWalking(const Run& run,
+                                                     const SpriteFileContents& contents) {
     std::size_t at = 0;
     const std::size_t compared =
         std::min(contents.records.size(), static_cast<std::size_t>(run.count));
@@ -129,8 +133,9 @@ std::vector<std::uint8_t> bytesAfterRecords(const Run& run, const SpriteFileCont
 
 // The comparison and the split of the old file, as functions.
 void checkComparison(const Run& run, const SpriteFileContents& contents) {
-    const OldSpriteFile old = splitOldSpriteFile(run.file, run.count);
-    expect(old.rest == bytesAfterRecords(run, contents),
+    const OldSpriteFile old = parseOldSpriteFile(run.file);
+    const std::vector<std::uint8_t> rest = bytesAfterRecords(old, run.count);
+    expect(rest == bytesAfterRecordsByWalking(run, contents),
            "the bytes kept after the records are those after the first count records");
     std::vector<std::uint8_t> kept;
     for (int n = 1; n <= run.count; ++n) {
@@ -146,7 +151,7 @@ void checkComparison(const Run& run, const SpriteFileContents& contents) {
         appendRecord(kept, before);
     }
     if (static_cast<std::size_t>(run.count) > contents.records.size()) return;
-    kept.insert(kept.end(), old.rest.begin(), old.rest.end());
+    kept.insert(kept.end(), rest.begin(), rest.end());
     const std::size_t common = std::min(kept.size(), run.file.size());
     expect(kept.size() >= run.file.size() &&
                std::equal(run.file.begin(), run.file.end(), kept.begin()) &&
@@ -163,7 +168,11 @@ void checkWriteBack(const Run& run, const SpriteFileContents& contents) {
     editor.fileLoaded = true;
     editor.spriteFileName = editor.spriteFilePath = fileName;
     writeScratchFile(fileName, run.file);
-    if (run.strayScratchFile) writeScratchFile("PIXMINT.XXX", std::vector<std::uint8_t>(9, 7));
+    const std::vector<std::uint8_t> scratch(9, 7);
+    if (run.filesLeftBefore) {
+        writeScratchFile("PIXMINT.XXX", scratch);
+        writeScratchFile(leftTemporary, scratch);
+    }
     const auto before = std::make_unique<SpriteTable>(spriteTable);
 
     ScriptedHost host(2);
@@ -182,14 +191,21 @@ void checkWriteBack(const Run& run, const SpriteFileContents& contents) {
         }
         appendRecord(expected, replace ? slot : old);
     }
-    const auto rest = bytesAfterRecords(run, contents);
+    const auto rest = bytesAfterRecordsByWalking(run, contents);
     expected.insert(expected.end(), rest.begin(), rest.end());
 
     host.run([] { writeBackChanges(); });
     expect(!host.ranOut() && asked == questions,
            "the write-back asks for exactly the changed slots");
     expect(readScratchFile(fileName) == expected, "the file holds what the answers chose");
-    expect(!std::filesystem::exists("PIXMINT.XXX"), "no PIXMINT.XXX is left");
+    if (run.filesLeftBefore) {
+        expect(readScratchFile("PIXMINT.XXX") == scratch, "PIXMINT.XXX is left alone");
+        std::filesystem::remove("PIXMINT.XXX");
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+        expect(!entry.path().filename().string().starts_with(".pixmint-"),
+               "the temporary file of a killed run is removed, and none is left");
+    }
     expect(std::memcmp(&spriteTable, before.get(), sizeof spriteTable) == 0,
            "the write-back changes nothing in memory");
     expect(

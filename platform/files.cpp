@@ -2,12 +2,19 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <strings.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/errors.h"
@@ -16,20 +23,17 @@
 
 namespace {
 
-// Every call of the C library that touches a file goes through one of these, so that a test can
-// make any one of them fail (platform/file_faults.h).
+// Every call of the C library that opens, reads, writes, flushes, renames, closes or deletes a
+// file goes through one of these, so that a test can make any one of them fail
+// (platform/file_faults.h).
 bool failureInjected(FileCall call) {
     const int injected = InjectedFileFailure(call);
     if (injected != 0) errno = injected;
     return injected != 0;
 }
 
-int openPath(const std::string& path, int flags, mode_t mode = 0) {
-    return failureInjected(FileCall::open) ? -1 : ::open(path.c_str(), flags, mode);
-}
-
-int makeTemporary(std::string& pattern) {
-    return failureInjected(FileCall::open) ? -1 : ::mkstemp(pattern.data());
+int openAt(int directory, const std::string& path, int flags, mode_t mode = 0) {
+    return failureInjected(FileCall::open) ? -1 : ::openat(directory, path.c_str(), flags, mode);
 }
 
 ssize_t readDescriptor(int descriptor, void* data, std::size_t size) {
@@ -44,8 +48,17 @@ int syncDescriptor(int descriptor) {
     return failureInjected(FileCall::fsync) ? -1 : ::fsync(descriptor);
 }
 
-int renamePath(const std::string& from, const std::string& to) {
-    return failureInjected(FileCall::rename) ? -1 : ::rename(from.c_str(), to.c_str());
+// Within one directory; with RENAME_NOREPLACE the new name must not exist yet.
+int renameAt(int directory, const std::string& from, const std::string& to, unsigned flags) {
+    if (failureInjected(FileCall::rename)) return -1;
+    return flags == 0 ? ::renameat(directory, from.c_str(), directory, to.c_str())
+                      : ::renameat2(directory, from.c_str(), directory, to.c_str(), flags);
+}
+
+// A second name for a file, as exclusive as a rename that replaces nothing.
+int linkAt(int directory, const std::string& from, const std::string& to) {
+    if (failureInjected(FileCall::rename)) return -1;
+    return ::linkat(directory, from.c_str(), directory, to.c_str(), 0);
 }
 
 // The descriptor is released even when the close fails.
@@ -54,13 +67,24 @@ int closeDescriptor(int descriptor) {
     return failureInjected(FileCall::close) ? -1 : result;
 }
 
-int unlinkPath(const std::string& path) {
-    return failureInjected(FileCall::unlink) ? -1 : ::unlink(path.c_str());
+int unlinkAt(int directory, const std::string& path) {
+    return failureInjected(FileCall::unlink) ? -1 : ::unlinkat(directory, path.c_str(), 0);
 }
 
+// `what` says what failed and names the file as the user knows it: "cannot open SHIP.SPR".
 [[noreturn]] void failWithErrno(const std::string& what) {
     const int saved = errno;
     throw PlatformError(ErrorNumberOfErrno(saved), what + ": " + std::strerror(saved));
+}
+
+[[noreturn]] void refuseNotRegular(const std::string& what, mode_t mode) {
+    const char* kind = S_ISDIR(mode)                    ? "a directory"
+                       : S_ISFIFO(mode)                 ? "a FIFO"
+                       : S_ISCHR(mode) || S_ISBLK(mode) ? "a device"
+                       : S_ISSOCK(mode)                 ? "a socket"
+                                                        : "something else";
+    throw PlatformError(error_number::pathFileAccessError,
+                        what + ": not a regular file (" + kind + ")");
 }
 
 OpenFile& slot(int number) {
@@ -76,24 +100,162 @@ OpenFile& openSlot(int number) {
     return file;
 }
 
+void checkName(const std::string& name) {
+    if (name.empty() || name.find('\0') != std::string::npos) {
+        throw PlatformError(error_number::badFileName, "bad file name");
+    }
+}
+
 bool exists(const std::string& path) {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0;
 }
 
-void writeAll(OpenFile& file, const std::uint8_t* data, std::size_t size) {
+void writeAll(int descriptor, const std::uint8_t* data, std::size_t size, const std::string& what) {
     while (size > 0) {
-        const ssize_t written = writeDescriptor(file.descriptor, data, size);
+        const ssize_t written = writeDescriptor(descriptor, data, size);
         if (written < 0) {
             if (errno == EINTR) continue;
             // The descriptor is open, so a bad descriptor means the file was opened read-only.
-            if (errno == EBADF) {
-                throw PlatformError(error_number::permissionDenied, file.path + " is read-only");
-            }
-            failWithErrno("cannot write " + file.path);
+            if (errno == EBADF)
+                throw PlatformError(error_number::permissionDenied, what + ": read-only");
+            failWithErrno(what);
         }
         data += written;
         size -= static_cast<std::size_t>(written);
+    }
+}
+
+std::size_t readAll(int descriptor, std::uint8_t* data, std::size_t size, const std::string& what) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = readDescriptor(descriptor, data + done, size - done);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            failWithErrno(what);
+        }
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+// "" or the directory part of a path with its slash.
+std::string directoryPrefix(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+std::string directoryOf(const std::string& path) {
+    const std::string prefix = directoryPrefix(path);
+    return prefix.empty() ? "." : prefix;
+}
+
+std::string baseOf(const std::string& path) {
+    return path.substr(directoryPrefix(path).size());
+}
+
+// The kernel's protection of links in shared directories (fs.protected_symlinks), kept whether
+// the kernel keeps it or not: in a directory that anybody may write to and that has the sticky
+// bit, a link is followed only when it is the follower's own or that of the directory's owner.
+// Without it, another user could plant a link under a name about to be written and have the
+// owner's own file at the link's end overwritten.
+bool mayFollow(const std::string& link, const struct stat& linkInfo) {
+    if (linkInfo.st_uid == ::geteuid()) return true;
+    struct stat directory {};
+    if (::stat(directoryOf(link).c_str(), &directory) != 0) return false;
+    const bool shared = (directory.st_mode & S_ISVTX) != 0 && (directory.st_mode & S_IWOTH) != 0;
+    return !shared || directory.st_uid == linkInfo.st_uid;
+}
+
+// Where a name's links lead: the last name, which is no link, and what it is when it exists.
+struct LinkEnd {
+    std::string path;
+    bool exists = false;
+    struct stat info {};
+};
+
+LinkEnd followLinks(const std::string& name, const std::string& what) {
+    std::string path = name;
+    for (int hops = 0; hops < 40; ++hops) {
+        LinkEnd end{path};
+        if (::lstat(path.c_str(), &end.info) != 0) {
+            if (errno == ENOENT) return end;
+            failWithErrno(what);
+        }
+        if (!S_ISLNK(end.info.st_mode)) {
+            end.exists = true;
+            return end;
+        }
+        if (!mayFollow(path, end.info)) {
+            throw PlatformError(error_number::permissionDenied,
+                                what + ": a link that another user made in a shared directory " +
+                                    "is not followed");
+        }
+        char target[4096];
+        const ssize_t length = ::readlink(path.c_str(), target, sizeof target);
+        if (length < 0) failWithErrno(what);
+        if (static_cast<std::size_t>(length) == sizeof target) {
+            errno = ENAMETOOLONG;
+            failWithErrno(what);
+        }
+        const std::string next(target, static_cast<std::size_t>(length));
+        path = next.starts_with('/') ? next : directoryPrefix(path) + next;
+    }
+    errno = ELOOP;
+    failWithErrno(what);
+}
+
+// Opens the file at the link's end, which must be a regular file, without waiting: the check is
+// made again on what was opened, in case the name was changed in between.
+int openRegular(const LinkEnd& end, int flags, const std::string& what) {
+    if (!end.exists) {
+        errno = ENOENT;
+        failWithErrno(what);
+    }
+    if (!S_ISREG(end.info.st_mode)) refuseNotRegular(what, end.info.st_mode);
+    const int descriptor =
+        openAt(AT_FDCWD, end.path, flags | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0) failWithErrno(what);
+    struct stat opened {};
+    if (::fstat(descriptor, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        closeDescriptor(descriptor);
+        refuseNotRegular(what, opened.st_mode);
+    }
+    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    return descriptor;
+}
+
+int openForReading(const std::string& path) {
+    const std::string what = "cannot open " + path;
+    return openRegular(followLinks(path, what), O_RDONLY, what);
+}
+
+// Opens for reading and writing, creating a missing file; an existing file that may only be
+// read is opened for reading.
+int openForWriting(const std::string& path) {
+    const std::string what = "cannot open " + path;
+    for (int attempt = 0;; ++attempt) {
+        const LinkEnd end = followLinks(path, what);
+        if (end.exists) {
+            try {
+                return openRegular(end, O_RDWR, what);
+            } catch (const PlatformError& error) {
+                if (error.number() != error_number::permissionDenied) throw;
+            }
+            return openRegular(end, O_RDONLY, what);
+        }
+        const int descriptor =
+            openAt(AT_FDCWD, end.path,
+                   O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+        if (descriptor >= 0) return descriptor;
+        // Made by someone else in between: look at it again.
+        if (errno == EEXIST && attempt < 3) continue;
+        // Creating can only miss when a directory on the way is missing.
+        if (errno == ENOENT) {
+            throw PlatformError(error_number::pathNotFound, what + ": path not found");
+        }
+        failWithErrno(what);
     }
 }
 
@@ -112,6 +274,7 @@ int ErrorNumberOfErrno(int errnoValue) {
         case EISDIR:
         case ETXTBSY:
         case EBUSY:
+        case ELOOP:
             return error_number::pathFileAccessError;
         case ENOSPC:
         case EDQUOT:
@@ -138,9 +301,8 @@ int ErrorNumberOfErrno(int errnoValue) {
 
 std::string ResolveFileName(const std::string& name) {
     if (name.empty() || exists(name)) return name;
-    const auto slash = name.find_last_of('/');
-    const std::string directory = slash == std::string::npos ? "." : name.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+    const std::string directory = directoryOf(name);
+    const std::string base = baseOf(name);
     DIR* dir = ::opendir(directory.c_str());
     if (dir == nullptr) return name;
     std::vector<std::string> matches;
@@ -149,37 +311,17 @@ std::string ResolveFileName(const std::string& name) {
     }
     ::closedir(dir);
     if (matches.size() != 1) return name;
-    return slash == std::string::npos ? matches.front() : directory + matches.front();
+    return directoryPrefix(name) + matches.front();
 }
 
-void FileOpen(int number, const std::string& name) {
+void FileOpen(int number, const std::string& name, FileAccess access) {
     OpenFile& file = slot(number);
     if (file.descriptor >= 0)
         throw PlatformError(error_number::fileAlreadyOpen, "file already open");
-    if (name.empty() || name.find('\0') != std::string::npos) {
-        throw PlatformError(error_number::badFileName, "bad file name");
-    }
+    checkName(name);
     const std::string path = ResolveFileName(name);
-    int descriptor = openPath(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (descriptor < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-        // Looking for the file must not change the errno of the failed opening.
-        const int refused = errno;
-        if (exists(path)) {
-            descriptor = openPath(path, O_RDONLY | O_CLOEXEC);
-        } else {
-            errno = refused;
-        }
-    }
-    // Opening with O_CREAT can only miss when a directory on the way is missing.
-    if (descriptor < 0 && errno == ENOENT) {
-        throw PlatformError(error_number::pathNotFound, "cannot open " + path + ": path not found");
-    }
-    if (descriptor < 0) failWithErrno("cannot open " + path);
-    struct stat info {};
-    if (::fstat(descriptor, &info) == 0 && S_ISDIR(info.st_mode)) {
-        closeDescriptor(descriptor);
-        throw PlatformError(error_number::pathFileAccessError, path + " is a directory");
-    }
+    const int descriptor =
+        access == FileAccess::readOnly ? openForReading(path) : openForWriting(path);
     file = {descriptor, path};
 }
 
@@ -208,17 +350,8 @@ void FileSeek(int number, std::int32_t position) {
 
 std::size_t FileReadBytes(int number, std::span<std::uint8_t> bytes) {
     OpenFile& file = openSlot(number);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got =
-            readDescriptor(file.descriptor, bytes.data() + done, bytes.size() - done);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            failWithErrno("cannot read " + file.path);
-        }
-        if (got == 0) break;
-        done += static_cast<std::size_t>(got);
-    }
+    const std::size_t done =
+        readAll(file.descriptor, bytes.data(), bytes.size(), "cannot read " + file.path);
     std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(done), bytes.end(), 0);
     return done;
 }
@@ -236,7 +369,8 @@ std::int16_t FileReadWord(int number) {
 }
 
 void FileWriteBytes(int number, std::span<const std::uint8_t> bytes) {
-    writeAll(openSlot(number), bytes.data(), bytes.size());
+    OpenFile& file = openSlot(number);
+    writeAll(file.descriptor, bytes.data(), bytes.size(), "cannot write " + file.path);
 }
 
 void FileWriteByte(int number, std::uint8_t value) {
@@ -268,141 +402,235 @@ void FileCloseAll() {
 }
 
 void FileDelete(const std::string& name) {
-    if (name.empty()) throw PlatformError(error_number::badFileName, "bad file name");
+    checkName(name);
     const std::string path = ResolveFileName(name);
-    if (unlinkPath(path) != 0) failWithErrno("cannot delete " + path);
+    if (unlinkAt(AT_FDCWD, path) != 0) failWithErrno("cannot delete " + path);
 }
 
 namespace {
 
-// Follows symbolic links to the file that a write should replace.
-std::string followLinks(std::string path) {
-    for (int hops = 0; hops < 40; ++hops) {
-        char target[4096];
-        const ssize_t length = ::readlink(path.c_str(), target, sizeof target - 1);
-        if (length < 0) return path;  // not a link (or gone): the path itself
-        target[length] = '\0';
-        if (target[0] == '/') {
-            path = target;
-        } else {
-            const auto slash = path.find_last_of('/');
-            path =
-                (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + target;
+// Temporary files are named ".pixmint-PID-XXXXXX": the process that writes them, then six
+// random letters. A name that another user planted cannot be taken for one, as every temporary
+// is made new and exclusively, and the process number tells which ones a killed run left.
+constexpr std::string_view temporaryPrefix = ".pixmint-";
+constexpr std::size_t randomLetters = 6;
+
+std::string temporaryName() {
+    static constexpr char letters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static unsigned counter = 0;
+    unsigned char random[randomLetters] = {};
+    if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+        // No random source: a name that is still new to this process; O_EXCL does the rest.
+        for (std::size_t i = 0; i < randomLetters; ++i)
+            random[i] = static_cast<unsigned char>((++counter * 2654435761u) >> (i * 4));
+    }
+    std::string name = std::string(temporaryPrefix) + std::to_string(::getpid()) + "-";
+    for (const unsigned char c : random) name += letters[c % (sizeof letters - 1)];
+    return name;
+}
+
+// The process that made a temporary file of ours (0 for the names of earlier versions, which
+// carried none), or nothing when the name is not one of ours.
+std::optional<pid_t> makerOfTemporary(std::string_view name) {
+    if (!name.starts_with(temporaryPrefix)) return std::nullopt;
+    name.remove_prefix(temporaryPrefix.size());
+    pid_t maker = 0;
+    if (const auto dash = name.find('-'); dash != std::string_view::npos) {
+        const auto [end, error] = std::from_chars(name.data(), name.data() + dash, maker);
+        if (error != std::errc() || end != name.data() + dash || maker <= 0) return std::nullopt;
+        name.remove_prefix(dash + 1);
+    }
+    const bool letters =
+        name.size() == randomLetters && std::all_of(name.begin(), name.end(), [](char c) {
+            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        });
+    return letters ? std::optional<pid_t>(maker) : std::nullopt;
+}
+
+// Another process that is still running may be writing it. This process writes one file at a
+// time, so a temporary of its own number was left by a failure before.
+bool makerRuns(pid_t maker) {
+    return maker > 0 && maker != ::getpid() && (::kill(maker, 0) == 0 || errno == EPERM);
+}
+
+// Removes the temporary files that runs killed while they wrote left in the directory: our
+// names, regular files of our user, made by a process that no longer runs. Best effort: what
+// cannot be removed now goes with a later write.
+void removeLeftTemporaries(int directory) {
+    const int listing = openAt(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0) return;
+    DIR* entries = ::fdopendir(listing);
+    if (entries == nullptr) {
+        ::close(listing);
+        return;
+    }
+    std::vector<std::string> left;
+    while (const dirent* entry = ::readdir(entries)) {
+        const auto maker = makerOfTemporary(entry->d_name);
+        if (!maker || makerRuns(*maker)) continue;
+        struct stat info {};
+        if (::fstatat(directory, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode) && info.st_uid == ::geteuid()) {
+            left.emplace_back(entry->d_name);
         }
     }
-    errno = ELOOP;
-    failWithErrno("cannot follow " + path);
+    ::closedir(entries);
+    for (const std::string& name : left) unlinkAt(directory, name);
 }
 
-std::string directoryOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash + 1);
+int createTemporary(int directory, std::string& name, const std::string& what) {
+    for (int tries = 0; tries < 100; ++tries) {
+        name = temporaryName();
+        const int file =
+            openAt(directory, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (file >= 0) return file;
+        if (errno != EEXIST) failWithErrno(what);
+    }
+    failWithErrno(what);
 }
 
-// What a name in the same directory as the path starts with: "" or the directory and its slash.
-std::string directoryPrefix(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
-
-// A file that may not be written is not replaced either, although its directory would allow the
-// rename.
-void refuseWriteProtected(const std::string& target) {
-    if (exists(target) && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
-        failWithErrno("cannot write " + target);
-}
-
-void syncDirectory(const std::string& directory) {
-    const int descriptor = openPath(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0) return;
-    syncDescriptor(descriptor);  // best effort: some file systems refuse to sync a directory
-    closeDescriptor(descriptor);
-}
-
-// The permission bits a replacement gets: those of the file it replaces, or the ones a newly
-// created file would get.
-mode_t modeFor(const std::string& target) {
-    struct stat info {};
-    if (::stat(target.c_str(), &info) == 0) return info.st_mode & 07777;
+mode_t newFileMode() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
 }
 
-void renameOver(const std::string& source, const std::string& target) {
-    if (renamePath(source, target) != 0) failWithErrno("cannot replace " + target);
-    syncDirectory(directoryOf(target));
+struct Descriptor {
+    int value = -1;
+    ~Descriptor() {
+        if (value >= 0) closeDescriptor(value);
+    }
+};
+
+// Puts the finished temporary in the file's place. False when the name no longer holds what was
+// checked (or, for a new file, something appeared under it): the caller looks again.
+bool moveIntoPlace(int directory, const std::string& temporary, const std::string& base,
+                   const LinkEnd& end, const std::string& what) {
+    if (end.exists) {
+        struct stat now {};
+        if (::fstatat(directory, base.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(now.st_mode) || now.st_dev != end.info.st_dev || now.st_ino != end.info.st_ino)
+            return false;
+        if (renameAt(directory, temporary, base, 0) != 0) failWithErrno(what);
+        return true;
+    }
+    if (renameAt(directory, temporary, base, RENAME_NOREPLACE) == 0) return true;
+    if (errno == EEXIST) return false;
+    if (errno != EINVAL && errno != ENOSYS) failWithErrno(what);
+    // A file system that cannot rename without replacing: a second name is just as exclusive.
+    if (linkAt(directory, temporary, base) != 0) {
+        if (errno == EEXIST) return false;
+        failWithErrno(what);
+    }
+    unlinkAt(directory, temporary);
+    return true;
+}
+
+// One try at the replacement; false when the name changed under it, with nothing written.
+bool replaceOnce(const std::string& path, std::span<const std::uint8_t> bytes,
+                 const std::string& what) {
+    const LinkEnd end = followLinks(path, what);
+    if (end.exists && !S_ISREG(end.info.st_mode)) refuseNotRegular(what, end.info.st_mode);
+    const std::string base = baseOf(end.path);
+    Descriptor directory{
+        openAt(AT_FDCWD, directoryOf(end.path), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (directory.value < 0) failWithErrno(what);
+    // A directory that lets the file be replaced by a rename does not make a write-protected
+    // file writable.
+    if (end.exists && ::faccessat(directory.value, base.c_str(), W_OK, AT_EACCESS) != 0)
+        failWithErrno(what);
+    removeLeftTemporaries(directory.value);
+    std::string temporary;
+    int file = createTemporary(directory.value, temporary, what);
+    try {
+        if (::fchmod(file, end.exists ? end.info.st_mode & 07777 : newFileMode()) != 0)
+            failWithErrno(what);
+        writeAll(file, bytes.data(), bytes.size(), what);
+        if (syncDescriptor(file) != 0) failWithErrno(what);
+        const int closed = closeDescriptor(file);
+        file = -1;
+        if (closed != 0) failWithErrno(what);
+        if (!moveIntoPlace(directory.value, temporary, base, end, what)) {
+            unlinkAt(directory.value, temporary);
+            return false;
+        }
+    } catch (...) {
+        if (file >= 0) closeDescriptor(file);
+        unlinkAt(directory.value, temporary);
+        throw;
+    }
+    // Best effort: some file systems refuse to flush a directory.
+    syncDescriptor(directory.value);
+    return true;
+}
+
+std::vector<std::uint8_t> readFromStart(const std::string& name, std::size_t most) {
+    FileReader reader(name);
+    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t> chunk(std::min<std::size_t>(most, 65536));
+    while (bytes.size() < most) {
+        const std::size_t want = std::min(chunk.size(), most - bytes.size());
+        const std::size_t got = reader.read({chunk.data(), want});
+        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got));
+        if (got < want) break;
+    }
+    return bytes;
 }
 
 }  // namespace
 
 void ReplaceFileContents(const std::string& name, std::span<const std::uint8_t> bytes) {
-    const std::string target = followLinks(ResolveFileName(name));
-    refuseWriteProtected(target);
-    std::string temporary = directoryPrefix(target) + ".pixmint-XXXXXX";
-    const int descriptor = makeTemporary(temporary);
-    if (descriptor < 0) failWithErrno("cannot write in " + directoryOf(target));
-    OpenFile file{descriptor, temporary};
-    try {
-        if (::fchmod(descriptor, modeFor(target)) != 0) failWithErrno("cannot write " + temporary);
-        writeAll(file, bytes.data(), bytes.size());
-        if (syncDescriptor(descriptor) != 0) failWithErrno("cannot write " + temporary);
-        const int closed = closeDescriptor(descriptor);
-        file.descriptor = -1;
-        if (closed != 0) failWithErrno("cannot write " + temporary);
-        renameOver(temporary, target);
-    } catch (...) {
-        if (file.descriptor >= 0) closeDescriptor(file.descriptor);
-        unlinkPath(temporary);
-        throw;
+    checkName(name);
+    const std::string what = "cannot write " + name;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (replaceOnce(ResolveFileName(name), bytes, what)) return;
     }
+    throw PlatformError(error_number::pathFileAccessError,
+                        what + ": the name kept changing while it was written");
 }
 
-void MoveFileOver(const std::string& source, const std::string& target) {
-    const std::string from = ResolveFileName(source);
-    const std::string to = followLinks(ResolveFileName(target));
-    refuseWriteProtected(to);
-    const int descriptor = openPath(from, O_RDWR | O_CLOEXEC);
-    if (descriptor < 0) failWithErrno("cannot open " + from);
-    const bool synced = ::fchmod(descriptor, modeFor(to)) == 0 && syncDescriptor(descriptor) == 0;
-    const int saved = errno;
-    closeDescriptor(descriptor);
-    if (!synced) {
-        errno = saved;
-        failWithErrno("cannot write " + from);
-    }
-    if (renamePath(from, to) == 0) {
-        syncDirectory(directoryOf(to));
-        return;
-    }
-    if (errno != EXDEV) failWithErrno("cannot replace " + to);
-    // The target lies on another file system: its content is replaced in its own directory.
-    ReplaceFileContents(to, ReadWholeFile(from));
-    if (unlinkPath(from) != 0) failWithErrno("cannot delete " + from);
+std::vector<std::uint8_t> ReadFileStart(const std::string& name, std::size_t most) {
+    return readFromStart(name, most);
 }
 
-std::vector<std::uint8_t> ReadWholeFile(const std::string& name) {
-    const std::string path = ResolveFileName(name);
-    const int descriptor = openPath(path, O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) failWithErrno("cannot open " + path);
-    std::vector<std::uint8_t> bytes;
-    std::uint8_t chunk[65536];
-    for (;;) {
-        const ssize_t got = readDescriptor(descriptor, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            const int saved = errno;
-            closeDescriptor(descriptor);
-            errno = saved;
-            failWithErrno("cannot read " + path);
-        }
-        if (got == 0) break;
-        bytes.insert(bytes.end(), chunk, chunk + got);
+std::vector<std::uint8_t> ReadWholeFile(const std::string& name, std::size_t most) {
+    std::vector<std::uint8_t> bytes = readFromStart(name, std::min(most, SIZE_MAX - 1) + 1);
+    if (bytes.size() > most) {
+        throw PlatformError(error_number::badFileMode, "cannot read " + ResolveFileName(name) +
+                                                           ": longer than " + std::to_string(most) +
+                                                           " bytes");
     }
-    closeDescriptor(descriptor);
     return bytes;
+}
+
+FileReader::FileReader(const std::string& name) {
+    checkName(name);
+    name_ = ResolveFileName(name);
+    descriptor_ = openForReading(name_);
+}
+
+FileReader::~FileReader() {
+    closeDescriptor(descriptor_);
+}
+
+std::size_t FileReader::read(std::span<std::uint8_t> bytes) {
+    return readAll(descriptor_, bytes.data(), bytes.size(), "cannot read " + name_);
+}
+
+void FileReader::skip(std::uint64_t count) {
+    if (::lseek(descriptor_, static_cast<off_t>(count), SEEK_CUR) < 0)
+        failWithErrno("cannot read " + name_);
 }
 
 bool FileExists(const std::string& name) {
     return !name.empty() && exists(ResolveFileName(name));
+}
+
+bool SameExistingFile(const std::string& first, const std::string& second) {
+    struct stat a {
+    }, b{};
+    return !first.empty() && !second.empty() && ::stat(ResolveFileName(first).c_str(), &a) == 0 &&
+           ::stat(ResolveFileName(second).c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
 }

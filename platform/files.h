@@ -6,16 +6,30 @@
 #include <string>
 #include <vector>
 
-// Byte-level file access under file numbers (1 to 255) of the caller's choice. Positions count
-// from 1. Every failure raises a PlatformError with the number of the failure and a text that
-// names it in words.
+// Byte-level file access under file numbers (1 to 255) of the caller's choice, and whole-file
+// reads and replacements. Positions count from 1. Every failure raises a PlatformError with the
+// number of the failure and a text that names it in words, with the file under the name the
+// caller gave.
 //
 // Names are given to the file system as they are; when that exact name does not exist, a name in
 // the same directory that differs only in letter case is used if there is exactly one.
+//
+// Files from outside are taken with care, as a directory may be shared with other users (one
+// that anybody may write to, with the sticky bit, like /tmp), and a name may stand for anything:
+// - Only regular files are opened. A FIFO, a device, a socket or a directory is refused in words
+//   before anything is read from it, so that no opening waits and no read goes on for ever.
+// - A symbolic link is followed as the kernel's protection of shared directories follows it,
+//   whether or not that protection is switched on: a link that another user made in a
+//   world-writable sticky directory is refused, unless that user owns the directory. What is
+//   opened or replaced is the file at the end of the links, checked again as it is opened.
+// - Nothing that is only read is ever created.
 
-// Opens for reading and writing; a missing file is created empty. A file that exists but may
-// only be read is opened for reading, and writing to it fails.
-void FileOpen(int number, const std::string& name);
+enum class FileAccess { readWrite, readOnly };
+
+// readWrite opens for reading and writing, and a missing file is created empty (never through a
+// link); a file that exists but may only be read is opened for reading, and writing to it fails.
+// readOnly opens for reading and never creates anything.
+void FileOpen(int number, const std::string& name, FileAccess access = FileAccess::readWrite);
 
 std::int32_t FileLength(int number);
 std::int32_t FilePosition(int number);
@@ -44,20 +58,44 @@ std::string ResolveFileName(const std::string& name);
 int ErrorNumberOfErrno(int errnoValue);
 
 // Replaces the whole content of the named file so that it is never left half-written: the bytes
-// go to a temporary file in the same directory, are flushed to disk and renamed over the file. A
-// symbolic link is followed (the file it points to is replaced, the link stays) and a file that
-// existed keeps its permission bits; one that may not be written is refused. On failure the file
-// is as it was and no temporary is left.
+// go to a new temporary file in the directory of the file they replace, made under a name of its
+// own that nobody else can have planted, are flushed to disk and renamed over the file. The
+// replacement gets the permission bits of the file it replaces; a file that may not be written
+// is refused, as is anything that is not a regular file. A link is followed under the rule
+// above, and the link stays. On failure the file is as it was and no temporary is left. The
+// temporary files of earlier runs that were killed while they wrote (this program's, of this
+// user) are removed from that directory first.
 void ReplaceFileContents(const std::string& name, std::span<const std::uint8_t> bytes);
 
-// Moves a finished file over the named one in the same way: the source is flushed to disk and
-// renamed over the target, following a link, keeping the target's permission bits and refusing a
-// target that may not be written. A target on another file system gets the source's bytes as
-// ReplaceFileContents gives them, and the source is deleted.
-void MoveFileOver(const std::string& source, const std::string& target);
+// The first bytes of a file, at most that many.
+std::vector<std::uint8_t> ReadFileStart(const std::string& name, std::size_t most);
 
-// The whole content of a file, read outside the numbered files.
-std::vector<std::uint8_t> ReadWholeFile(const std::string& name);
+// The whole content of a file, which must not be longer than `most` bytes: a longer one is
+// refused in words.
+inline constexpr std::size_t largestWholeFileRead = std::size_t{16} << 20;
+std::vector<std::uint8_t> ReadWholeFile(const std::string& name,
+                                        std::size_t most = largestWholeFileRead);
+
+// A regular file opened for reading alone, for readers that take it piece by piece.
+class FileReader {
+  public:
+    explicit FileReader(const std::string& name);
+    ~FileReader();
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+
+    // Fills the bytes from the file; fewer only at its end. Gives how many.
+    std::size_t read(std::span<std::uint8_t> bytes);
+    // Passes over that many bytes without reading them.
+    void skip(std::uint64_t count);
+
+  private:
+    int descriptor_ = -1;
+    std::string name_;
+};
 
 // Whether a file (or anything else) of that name, after the case rule, exists.
 bool FileExists(const std::string& name);
+
+// Whether both names, after the case rule and their links, are one and the same existing file.
+bool SameExistingFile(const std::string& first, const std::string& second);

@@ -2,6 +2,11 @@
 
 #include <cstdint>
 
+// What a primitive is about to read when it lets the host take in input. A polling loop reads
+// the same things over and over, and the key buffer first in each pass of the editor's loop, so
+// the host's pacing can tell one pass from the next by them.
+enum class Reading { keyBuffer, scanCode, keyboardFlags, mouse, retrace, other };
+
 // The whole contract between the emulated machine and the outside world. The platform primitives
 // that read input or wait call the installed host first, so the machine's input state is current
 // and the screen the user sees keeps up with the framebuffer.
@@ -10,8 +15,9 @@ class Host {
     virtual ~Host() = default;
 
     // Takes in what happened outside since the last call (keys, pointer, buttons, window events)
-    // and shows what changed on the screen. Called by every primitive that reads input.
-    virtual void pump() = 0;
+    // and shows what changed on the screen. Called by every primitive that reads input, with what
+    // it is about to read. The host may sleep in it until something happens.
+    virtual void pump(Reading reading) = 0;
 
     // Returns at the next tick of the 70 Hz vertical retrace clock.
     virtual void waitRetrace() = 0;

@@ -17,7 +17,7 @@ std::string takeKey() {
 }  // namespace
 
 std::string PollKey() {
-    CurrentHost().pump();
+    CurrentHost().pump(Reading::keyBuffer);
     if (machine.keys.empty()) return {};
     return takeKey();
 }
@@ -28,17 +28,17 @@ std::string GetKey() {
 }
 
 void WaitForKey() {
-    CurrentHost().pump();
-    while (machine.keys.empty()) CurrentHost().pump();
+    CurrentHost().pump(Reading::keyBuffer);
+    while (machine.keys.empty()) CurrentHost().pump(Reading::keyBuffer);
 }
 
 std::uint8_t ReadScanCode() {
-    CurrentHost().pump();
+    CurrentHost().pump(Reading::scanCode);
     return machine.lastScanCode;
 }
 
 std::uint8_t KeyboardFlags() {
-    CurrentHost().pump();
+    CurrentHost().pump(Reading::keyboardFlags);
     return machine.shiftBits;
 }
 

@@ -9,7 +9,7 @@
 #include "platform/machine.h"
 
 void MouseReset() {
-    CurrentHost().pump();
+    CurrentHost().pump(Reading::other);
     if (!machine.mouse.installed) {
         SetDisplayMode(DisplayMode::text);
         PrintText("ERROR: Mouse not installed.", false);
@@ -38,7 +38,7 @@ void MouseShowAgain() {
 }
 
 MouseReading MouseState() {
-    CurrentHost().pump();
+    CurrentHost().pump(Reading::mouse);
     return {machine.mouse.x, machine.mouse.y, machine.mouse.buttons};
 }
 

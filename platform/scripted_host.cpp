@@ -3,35 +3,17 @@
 #include <algorithm>
 
 #include "platform/errors.h"
+#include "platform/host_input.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/screen_image.h"
+#include "platform/timing.h"
 
 ScriptedHost::ScriptedHost(int pollsPerStep) : pollsPerStep_(pollsPerStep) {}
 
 ScriptedHost::~ScriptedHost() {
     UninstallHost(*this);
 }
-
-namespace {
-
-// The keyboard flag bit of a Shift, Ctrl or Alt key, or 0 for any other key.
-std::uint8_t flagOfKey(std::uint8_t scanCode) {
-    switch (scanCode) {
-        case scan_code::rightShift:
-            return 1;
-        case scan_code::leftShift:
-            return 2;
-        case scan_code::ctrl:
-            return 4;
-        case scan_code::alt:
-            return 8;
-        default:
-            return 0;
-    }
-}
-
-}  // namespace
 
 ScriptedHost& ScriptedHost::add(std::function<void()> apply) {
     steps_.push_back({nextDelay_.value_or(pollsPerStep_), std::move(apply)});
@@ -48,11 +30,19 @@ ScriptedHost& ScriptedHost::moveTo(int x, int y) {
 }
 
 ScriptedHost& ScriptedHost::press(int buttons) {
-    return add([buttons] { machine.mouse.buttons |= buttons; });
+    return add([this, buttons] {
+        for (const int bit : {1, 2, 4}) {
+            if (buttons & bit) PressButton(pacing_, bit);
+        }
+    });
 }
 
 ScriptedHost& ScriptedHost::release(int buttons) {
-    return add([buttons] { machine.mouse.buttons &= ~buttons; });
+    return add([this, buttons] {
+        for (const int bit : {1, 2, 4}) {
+            if (buttons & bit & machine.mouse.buttons) ReleaseButton(pacing_, bit);
+        }
+    });
 }
 
 ScriptedHost& ScriptedHost::click(int x, int y, int buttons) {
@@ -60,21 +50,15 @@ ScriptedHost& ScriptedHost::click(int x, int y, int buttons) {
 }
 
 ScriptedHost& ScriptedHost::keyDown(std::uint8_t scanCode, std::uint8_t character) {
-    return add([scanCode, character] {
-        machine.lastScanCode = scanCode;
-        if (const std::uint8_t flag = flagOfKey(scanCode)) {
-            machine.shiftBits |= flag;
-        } else {
-            PushKey(character, scanCode);
-        }
+    return add([this, scanCode, character] {
+        PressKey(pacing_, scanCode);
+        // Shift, Ctrl and Alt only change the flags.
+        if (ShiftFlagOfKey(scanCode) == 0) PushKey(character, scanCode);
     });
 }
 
 ScriptedHost& ScriptedHost::keyUp(std::uint8_t scanCode) {
-    return add([scanCode] {
-        machine.lastScanCode = static_cast<std::uint8_t>(scanCode | scan_code::releaseBit);
-        machine.shiftBits = static_cast<std::uint8_t>(machine.shiftBits & ~flagOfKey(scanCode));
-    });
+    return add([this, scanCode] { ReleaseKey(pacing_, scanCode); });
 }
 
 ScriptedHost& ScriptedHost::tapKey(std::uint8_t scanCode, std::uint8_t character, int heldPolls) {
@@ -157,19 +141,51 @@ void ScriptedHost::screenshot(const std::string& path) const {
     WritePng(path, RenderScreen());
 }
 
-void ScriptedHost::pump() {
-    ++polls_;
-    ++sinceLastStep_;
+bool ScriptedHost::applyDueSteps() {
+    bool any = false;
     while (next_ < steps_.size() && sinceLastStep_ >= steps_[next_].delay) {
         sinceLastStep_ = 0;
+        any = true;
         steps_[next_++].apply();
     }
-    if (next_ >= steps_.size() && sinceLastStep_ >= pollsPerStep_) throw ScriptFinished{};
+    return any;
+}
+
+HostTime ScriptedHost::now() const {
+    return ticks_ * retraceTick + std::chrono::milliseconds(passedMilliseconds_);
+}
+
+Pacing::Poll ScriptedHost::pollAt(Reading reading, bool news) const {
+    return {now(), reading, news, machine.keys.size(), machine.screenChanges};
+}
+
+// The steps are what the user does while the program runs; the pacing decides, as for a window,
+// when the program has nothing to do until the user does something. Then the next step comes at
+// once, as it would to a window host asleep: a program that slept when it should have gone on
+// polling (with a button held, say) sees the step too early, and a test sees the difference.
+void ScriptedHost::pump(Reading reading) {
+    ++polls_;
+    ++sinceLastStep_;
+    const bool news = applyDueSteps();
+    const Pacing::Outcome outcome = pacing_.poll(pollAt(reading, news));
+    ApplyReleases(outcome.releases);
+    Pacing::Wakes wakes;
+    if (const auto wakeAt = ProgramWakeRequest(elapsedMilliseconds())) {
+        wakes.program = std::chrono::milliseconds(*wakeAt);
+    }
+    if (outcome.settled) {
+        if (!finished() && !pacing_.sleep(now(), wakes).until) {
+            sinceLastStep_ = steps_[next_].delay;
+            applyDueSteps();
+        }
+        pacing_.woke(pollAt(reading, true));
+    }
+    if (finished() && sinceLastStep_ >= pollsPerStep_) throw ScriptFinished{};
 }
 
 void ScriptedHost::waitRetrace() {
     ++ticks_;
-    pump();
+    pump(Reading::retrace);
 }
 
 void ScriptedHost::tone(double hertz, double seconds) {

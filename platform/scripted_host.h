@@ -9,15 +9,20 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/pacing.h"
 
 // Thrown by the scripted host when its steps are used up, to end a run that would otherwise
 // poll for ever.
 struct ScriptFinished {};
 
-// A host without window, clock or sleep, for tests. A test lists input steps; each step is
+// A host without window, wall clock or sleep, for tests. A test lists input steps; each step is
 // applied once the program has polled a set number of times since the step before it (a poll is
-// any primitive that reads input or waits, a retrace wait included). When the last step has been
-// applied and as many polls again have passed, the host throws ScriptFinished.
+// any primitive that reads input or waits, a retrace wait included), or at once when the program
+// has nothing to do until the user acts: the host paces the program as a window host does, and
+// where that one would sleep until the next input, the next step comes. A program that would be
+// put to sleep while it should go on polling (a button held, say) thus sees its steps too early,
+// and the test sees it. When the last step has been applied and as many polls again have passed,
+// the host throws ScriptFinished.
 //
 //     ScriptedHost host;
 //     host.moveTo(10, 10).press().moveTo(30, 10).release();
@@ -108,7 +113,7 @@ class ScriptedHost : public Host {
     const std::vector<std::pair<int, int>>& warps() const { return warps_; }
     bool finished() const { return next_ >= steps_.size(); }
 
-    void pump() override;
+    void pump(Reading reading) override;
     void waitRetrace() override;
     void tone(double hertz, double seconds) override;
     void beep() override;
@@ -121,8 +126,12 @@ class ScriptedHost : public Host {
         std::function<void()> apply;
     };
     ScriptedHost& add(std::function<void()> apply);
+    bool applyDueSteps();
+    HostTime now() const;
+    Pacing::Poll pollAt(Reading reading, bool news) const;
 
     int pollsPerStep_;
+    Pacing pacing_;
     bool mouseInstalled_ = true;
     bool ranOut_ = false;
     std::optional<int> nextDelay_;

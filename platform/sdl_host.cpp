@@ -14,25 +14,19 @@
 #include "platform/errors.h"
 #include "platform/frame_renderer.h"
 #include "platform/graphics.h"
+#include "platform/host_input.h"
 #include "platform/machine.h"
-#include "platform/release_delay.h"
+#include "platform/pacing.h"
 #include "platform/sdl_event_wait.h"
 #include "platform/sdl_keyboard.h"
 #include "platform/sdl_sound.h"
+#include "platform/timing.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr Clock::duration retraceTick = std::chrono::nanoseconds(1'000'000'000 / 70);
-// The text cursor is lit for 16 ticks and dark for 16, about as fast as a VGA blinks it.
-constexpr int ticksPerBlinkPhase = 16;
-// Polls in a row that found no new event before the program counts as settled: the host then
-// presents what it drew and sleeps until the next event. One pass of the editor polls several
-// times (key, mouse, scan code), so a pass that has just been handed an event still runs to its
-// end at full speed first.
-constexpr int quietPollsBeforeWaiting = 8;
-constexpr auto connectionReadInterval = std::chrono::milliseconds(1);
+constexpr HostTime connectionReadInterval = std::chrono::milliseconds(1);
 constexpr int smallestFirstScale = 2;
 constexpr int desktopRoom = 64;  // for the window's frame and the desktop's panels
 constexpr double beepHertz = 800;
@@ -103,15 +97,11 @@ bool isEnter(SDL_Keycode key) {
     return key == SDLK_RETURN || key == SDLK_KP_ENTER;
 }
 
-// Milliseconds until the deadline, rounded up; -1 for no deadline.
-int millisecondsUntil(std::optional<Clock::time_point> deadline) {
+// Milliseconds from now until the deadline, rounded up; -1 for no deadline.
+int millisecondsUntil(std::optional<HostTime> deadline, HostTime now) {
     if (!deadline) return -1;
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - now);
     return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
-}
-
-void consider(std::optional<Clock::time_point>& earliest, std::optional<Clock::time_point> t) {
-    if (t && (!earliest || *t < *earliest)) earliest = t;
 }
 
 }  // namespace
@@ -123,55 +113,51 @@ class SdlHost::Window {
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    void pump();
+    void pump(Reading reading);
     void waitRetrace();
     void warpPointer(int x, int y);
     std::int64_t elapsedMilliseconds() const {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - epoch_).count();
+        return std::chrono::duration_cast<std::chrono::milliseconds>(sinceStart()).count();
     }
     void play(double hertz, double seconds) { sound_.play(hertz, seconds, Clock::now()); }
 
   private:
     void open();
     void close();
-    void sleep();
-    bool takeEvents(Clock::time_point now);
-    void handle(const SDL_Event& event, Clock::time_point now);
+    HostTime sinceStart() const { return Clock::now() - epoch_; }
+    Pacing::Poll pollAt(HostTime now, Reading reading, bool news) const;
+    Pacing::Wakes wakes(HostTime now) const;
+    void sleep(HostTime now);
+    bool takeEvents(HostTime now);
+    void handle(const SDL_Event& event);
     void handleWindowEvent(const SDL_WindowEvent& event);
     void movePointer(int windowX, int windowY);
     void pinPointerToEdge();
-    void pressButton(const SDL_MouseButtonEvent& event, Clock::time_point now);
-    void releaseButton(const SDL_MouseButtonEvent& event, Clock::time_point now);
+    void pressButton(const SDL_MouseButtonEvent& event);
+    void releaseButton(const SDL_MouseButtonEvent& event);
     void toggleFullScreen();
     void attachCanvas();
-    void serve(Clock::time_point now, bool programSettled);
-    void presentIfDue(Clock::time_point now, bool programSettled);
-    void present(Clock::time_point now, bool cursorLit);
+    void serve(HostTime now, bool programSettled);
+    void presentIfDue(HostTime now, bool programSettled);
+    bool present(bool cursorLit);
     void send(const std::vector<WindowRect>& changed);
-    bool cursorLit(Clock::time_point now) const;
-    std::optional<Clock::time_point> nextDeadline() const;
 
     SDL_Window* window_ = nullptr;
     std::optional<SdlEventWait> eventWait_;
     SDL_Surface* windowSurface_ = nullptr;
     SDL_Surface* ownCanvas_ = nullptr;  // drawn into when the window's pixels are not 32-bit
     FrameRenderer renderer_;
-    SdlKeyboard keyboard_{retraceTick};
-    ReleaseDelay buttonReleases_{retraceTick};
+    Pacing pacing_;
+    SdlKeyboard keyboard_{pacing_};
     SdlSound sound_;
     Clock::time_point epoch_;  // tick 0 of the retrace clock
-    Clock::time_point lastPresent_;
-    Clock::time_point lastConnectionRead_;
+    HostTime lastConnectionRead_{};
     std::uint64_t shownChanges_ = 0;
     std::uint64_t pointerMoves_ = 0;  // of the changes since, those that moved the pointer
     bool shownCursorLit_ = true;
     bool sendWhole_ = false;  // the window system lost what it showed
-    bool presentPending_ = false;
-    Clock::time_point pendingSince_;  // of the oldest change not yet presented
     bool swallowEnterRelease_ = false;
     bool shownUnsavedWork_ = false;
-    int quietPolls_ = 0;
-    int keysWaitingBefore_ = 0;
     std::vector<SDL_Rect> rects_;
 };
 
@@ -206,8 +192,7 @@ void SdlHost::Window::open() {
     attachCanvas();
     machine.mouse.installed = true;
     epoch_ = Clock::now();
-    lastPresent_ = epoch_ - retraceTick;
-    presentIfDue(epoch_, true);
+    presentIfDue(HostTime{}, true);
 }
 
 void SdlHost::Window::close() {
@@ -240,58 +225,61 @@ void SdlHost::Window::attachCanvas() {
     sendWhole_ = true;
 }
 
-void SdlHost::Window::pump() {
-    Clock::time_point now = Clock::now();
-    const bool events = takeEvents(now);
-    // A program that takes keys out of the buffer is busy with them, not waiting.
-    const int keysWaiting = machine.keys.size();
-    const bool keysTaken = keysWaiting < keysWaitingBefore_;
-    keysWaitingBefore_ = keysWaiting;
-    quietPolls_ = events || keysTaken ? 0 : quietPolls_ + 1;
-    const bool settled = quietPolls_ >= quietPollsBeforeWaiting;
-    serve(now, settled);
-    if (!settled) return;
-    // The program has done all it had to do and keeps polling: sleep until an event comes or
-    // the host has something to do (a frame to present, the cursor to blink, a held-back
-    // release). Whatever ends the sleep may change what the program reads, so it gets a full
-    // pass again to see it.
-    sleep();
-    quietPolls_ = 0;
-    now = Clock::now();
-    takeEvents(now);
-    serve(now, false);
-    keysWaitingBefore_ = machine.keys.size();
+Pacing::Poll SdlHost::Window::pollAt(HostTime now, Reading reading, bool news) const {
+    return {now, reading, news, machine.keys.size(), machine.screenChanges};
 }
 
-void SdlHost::Window::sleep() {
-    const std::optional<Clock::time_point> deadline = nextDeadline();
-    // Nothing that comes before the next frame may go out can show any sooner, so until then the
-    // host need not wake for every pointer move: what came is taken when the frame may go, and
-    // the program still answers it before the frame is sent. With a button held down every move
-    // counts, for a program that paints where the pointer passes.
-    const Clock::time_point nextFrame = lastPresent_ + retraceTick;
-    if (Clock::now() < nextFrame && machine.mouse.buttons == 0) {
-        std::optional<Clock::time_point> until = nextFrame;
-        consider(until, deadline);
-        SDL_Delay(static_cast<Uint32>(millisecondsUntil(until)));
+Pacing::Wakes SdlHost::Window::wakes(HostTime now) const {
+    Pacing::Wakes wakes;
+    wakes.cursorBlinking = machine.cursor.shown;
+    const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(now);
+    if (const auto wakeAt = ProgramWakeRequest(milliseconds.count())) {
+        wakes.program = std::chrono::milliseconds(*wakeAt);
+    }
+    if (const auto soundCheck = sound_.nextCheck()) wakes.host = *soundCheck - epoch_;
+    return wakes;
+}
+
+void SdlHost::Window::pump(Reading reading) {
+    HostTime now = sinceStart();
+    const bool news = takeEvents(now);
+    const Pacing::Outcome outcome = pacing_.poll(pollAt(now, reading, news));
+    ApplyReleases(outcome.releases);
+    serve(now, outcome.settled);
+    if (!outcome.settled) return;
+    // The program has done all it had to do and keeps polling: sleep until an event comes or
+    // something is due. Whatever ends the sleep may change what the program reads, so it gets a
+    // full pass again to see it.
+    sleep(now);
+    now = sinceStart();
+    takeEvents(now);
+    pacing_.woke(pollAt(now, reading, true));
+    serve(now, false);
+}
+
+void SdlHost::Window::sleep(HostTime now) {
+    const Pacing::Sleep plan = pacing_.sleep(now, wakes(now));
+    const int timeout = millisecondsUntil(plan.until, now);
+    if (!plan.wakeOnInput) {
+        SDL_Delay(static_cast<Uint32>(timeout));
         return;
     }
-    eventWait_->wait(millisecondsUntil(deadline));
-    lastConnectionRead_ = Clock::now();  // the wait read the connection when it ended
+    eventWait_->wait(timeout);
+    lastConnectionRead_ = sinceStart();  // the wait read the connection when it ended
 }
 
 void SdlHost::Window::waitRetrace() {
-    const auto ticks = (Clock::now() - epoch_) / retraceTick;
-    const Clock::time_point nextTick = epoch_ + (ticks + 1) * retraceTick;
+    const HostTime tick = NextRetraceTick(sinceStart());
     for (;;) {
-        const Clock::time_point now = Clock::now();
-        takeEvents(now);
+        const HostTime now = sinceStart();
+        const bool news = takeEvents(now);
+        ApplyReleases(pacing_.poll(pollAt(now, Reading::retrace, news)).releases);
         serve(now, true);
-        if (now >= nextTick) return;
-        std::optional<Clock::time_point> deadline = nextTick;
-        consider(deadline, nextDeadline());
-        eventWait_->wait(millisecondsUntil(deadline));
-        lastConnectionRead_ = Clock::now();
+        if (now >= tick) return;
+        std::optional<HostTime> until = pacing_.sleep(now, wakes(now)).until;
+        if (!until || *until > tick) until = tick;
+        eventWait_->wait(millisecondsUntil(until, now));
+        lastConnectionRead_ = sinceStart();
     }
 }
 
@@ -299,7 +287,7 @@ void SdlHost::Window::waitRetrace() {
 // handful of system calls, and the editor polls in tight loops, so the connection is read at most
 // once a millisecond; a program that waits sleeps on the connection, which is read as soon as
 // anything arrives.
-bool SdlHost::Window::takeEvents(Clock::time_point now) {
+bool SdlHost::Window::takeEvents(HostTime now) {
     if (now - lastConnectionRead_ >= connectionReadInterval) {
         SDL_PumpEvents();
         lastConnectionRead_ = now;
@@ -308,12 +296,12 @@ bool SdlHost::Window::takeEvents(Clock::time_point now) {
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
         any = true;
-        handle(event, now);
+        handle(event);
     }
     return any;
 }
 
-void SdlHost::Window::handle(const SDL_Event& event, Clock::time_point now) {
+void SdlHost::Window::handle(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
             // The close button: the program decides how it ends.
@@ -325,10 +313,10 @@ void SdlHost::Window::handle(const SDL_Event& event, Clock::time_point now) {
             movePointer(event.motion.x, event.motion.y);
             break;
         case SDL_MOUSEBUTTONDOWN:
-            pressButton(event.button, now);
+            pressButton(event.button);
             break;
         case SDL_MOUSEBUTTONUP:
-            releaseButton(event.button, now);
+            releaseButton(event.button);
             break;
         case SDL_KEYDOWN:
             if (isEnter(event.key.keysym.sym) && (event.key.keysym.mod & KMOD_ALT)) {
@@ -337,14 +325,14 @@ void SdlHost::Window::handle(const SDL_Event& event, Clock::time_point now) {
                 swallowEnterRelease_ = true;
                 break;
             }
-            keyboard_.keyDown(event.key, now);
+            keyboard_.keyDown(event.key);
             break;
         case SDL_KEYUP:
             if (swallowEnterRelease_ && isEnter(event.key.keysym.sym)) {
                 swallowEnterRelease_ = false;
                 break;
             }
-            keyboard_.keyUp(event.key, now);
+            keyboard_.keyUp(event.key);
             break;
         case SDL_TEXTINPUT:
             keyboard_.textInput(event.text.text);
@@ -388,18 +376,14 @@ void SdlHost::Window::pinPointerToEdge() {
     movePointer(pointerX - windowX, pointerY - windowY);
 }
 
-void SdlHost::Window::pressButton(const SDL_MouseButtonEvent& event, Clock::time_point now) {
+void SdlHost::Window::pressButton(const SDL_MouseButtonEvent& event) {
     movePointer(event.x, event.y);
-    const int bit = buttonBit(event.button);
-    if (bit == 0) return;
-    machine.mouse.buttons |= bit;
-    buttonReleases_.pressed(bit, now);
+    if (const int bit = buttonBit(event.button)) PressButton(pacing_, bit);
 }
 
-void SdlHost::Window::releaseButton(const SDL_MouseButtonEvent& event, Clock::time_point now) {
+void SdlHost::Window::releaseButton(const SDL_MouseButtonEvent& event) {
     movePointer(event.x, event.y);
-    const int bit = buttonBit(event.button);
-    if (bit != 0 && buttonReleases_.releaseNow(bit, now)) machine.mouse.buttons &= ~bit;
+    if (const int bit = buttonBit(event.button)) ReleaseButton(pacing_, bit);
 }
 
 void SdlHost::Window::toggleFullScreen() {
@@ -416,63 +400,40 @@ void SdlHost::Window::warpPointer(int x, int y) {
                           placement.top + y * placement.scale + placement.scale / 2);
 }
 
-void SdlHost::Window::serve(Clock::time_point now, bool programSettled) {
+void SdlHost::Window::serve(HostTime now, bool programSettled) {
     if (machine.unsavedWork != shownUnsavedWork_) {
         shownUnsavedWork_ = machine.unsavedWork;
         SDL_SetWindowTitle(window_, shownUnsavedWork_ ? "*pixmint" : "pixmint");
     }
-    if (machine.wakeAt >= 0 && now >= epoch_ + std::chrono::milliseconds(machine.wakeAt))
-        machine.wakeAt = -1;
-    keyboard_.applyDueReleases(now);
-    for (const int bit : buttonReleases_.takeDue(now)) machine.mouse.buttons &= ~bit;
     presentIfDue(now, programSettled);
-    sound_.pauseWhenDone(now);
+    sound_.pauseWhenDone(epoch_ + now);
 }
 
-bool SdlHost::Window::cursorLit(Clock::time_point now) const {
-    if (!machine.cursor.shown) return true;
-    const auto ticks = (now - epoch_) / retraceTick;
-    return (ticks / ticksPerBlinkPhase) % 2 == 0;
+void SdlHost::Window::presentIfDue(HostTime now, bool programSettled) {
+    const bool lit = !machine.cursor.shown || CursorLit(now);
+    const bool changed =
+        machine.screenChanges != shownChanges_ || lit != shownCursorLit_ || sendWhole_;
+    if (pacing_.frameDue(now, changed, programSettled)) pacing_.presented(now, present(lit));
 }
 
-// A frame goes out when anything visible changed, at most once per retrace tick, but at once
-// when the last one is older than a tick, so an isolated click or key shows without delay. It
-// waits for the program to settle (to poll on without news), so that what the program draws in
-// answer to an event goes out in the same frame as the pointer; a program that does not settle
-// gets its frame a tick after the change all the same.
-void SdlHost::Window::presentIfDue(Clock::time_point now, bool programSettled) {
-    const bool lit = cursorLit(now);
-    if (machine.screenChanges == shownChanges_ && lit == shownCursorLit_ && !sendWhole_) {
-        presentPending_ = false;
-        return;
-    }
-    if (!presentPending_) {
-        presentPending_ = true;
-        pendingSince_ = now;
-    }
-    if (now - lastPresent_ < retraceTick) return;
-    if (!programSettled && now - pendingSince_ < retraceTick) return;
-    present(now, lit);
-}
-
-void SdlHost::Window::present(Clock::time_point now, bool cursorLit) {
+// Brings the window up to date; false when nothing visible had changed after all.
+bool SdlHost::Window::present(bool cursorLit) {
     // When every change since the last frame was the host's own pointer moves, the screen
     // itself need not be compared.
     const bool screenTouched = machine.screenChanges - shownChanges_ != pointerMoves_;
     shownChanges_ = machine.screenChanges;
     pointerMoves_ = 0;
     shownCursorLit_ = cursorLit;
-    presentPending_ = false;
     const std::vector<WindowRect>& changed = renderer_.update(machine, cursorLit, screenTouched);
-    if (changed.empty() && !sendWhole_) return;
+    if (changed.empty() && !sendWhole_) return false;
     send(changed);
-    lastPresent_ = now;
     if constexpr (tracePresents) {
         const auto end =
             std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch());
         std::fprintf(stderr, "present %lld %d %d %zu\n", static_cast<long long>(end.count()),
                      machine.mouse.x, machine.mouse.y, changed.size());
     }
+    return true;
 }
 
 void SdlHost::Window::send(const std::vector<WindowRect>& changed) {
@@ -491,26 +452,12 @@ void SdlHost::Window::send(const std::vector<WindowRect>& changed) {
     SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
 }
 
-std::optional<Clock::time_point> SdlHost::Window::nextDeadline() const {
-    std::optional<Clock::time_point> earliest;
-    if (presentPending_) consider(earliest, lastPresent_ + retraceTick);
-    if (machine.cursor.shown) {
-        const auto phases = (Clock::now() - epoch_) / retraceTick / ticksPerBlinkPhase;
-        consider(earliest, epoch_ + (phases + 1) * ticksPerBlinkPhase * retraceTick);
-    }
-    consider(earliest, keyboard_.nextRelease());
-    consider(earliest, buttonReleases_.nextDue());
-    consider(earliest, sound_.nextCheck());
-    if (machine.wakeAt >= 0) consider(earliest, epoch_ + std::chrono::milliseconds(machine.wakeAt));
-    return earliest;
-}
-
 SdlHost::SdlHost() : window_(std::make_unique<Window>()) {}
 
 SdlHost::~SdlHost() = default;
 
-void SdlHost::pump() {
-    window_->pump();
+void SdlHost::pump(Reading reading) {
+    window_->pump(reading);
 }
 
 void SdlHost::waitRetrace() {

@@ -21,7 +21,7 @@ class SdlHost final : public Host {
     SdlHost(const SdlHost&) = delete;
     SdlHost& operator=(const SdlHost&) = delete;
 
-    void pump() override;
+    void pump(Reading reading) override;
     void waitRetrace() override;
     void tone(double hertz, double seconds) override;
     void beep() override;

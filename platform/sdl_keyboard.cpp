@@ -1,6 +1,7 @@
 #include "platform/sdl_keyboard.h"
 
 #include "platform/code_page_437.h"
+#include "platform/host_input.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/set1_scan_codes.h"
@@ -66,12 +67,6 @@ bool isKeypadWithoutNumLock(SDL_Keycode key, std::uint16_t modifiers) {
     return (key >= SDLK_KP_1 && key <= SDLK_KP_0) || key == SDLK_KP_PERIOD;
 }
 
-std::uint8_t shiftBitOf(std::uint8_t makeCode) {
-    if (makeCode == scan_code::leftShift) return leftShiftBit;
-    if (makeCode == scan_code::rightShift) return rightShiftBit;
-    return 0;
-}
-
 // One code point from UTF-8 text; advances the pointer. Malformed bytes give 0.
 char32_t nextCodePoint(const unsigned char*& text) {
     const unsigned char first = *text++;
@@ -88,11 +83,6 @@ char32_t nextCodePoint(const unsigned char*& text) {
 
 }  // namespace
 
-void SdlKeyboard::setScanCode(std::uint8_t code) {
-    machine.lastScanCode = code;
-    ++scanCodeEvents_;
-}
-
 // Ctrl and Alt count once for both keys of a kind, so they follow SDL's modifier state; the two
 // Shift keys have bits of their own and follow their own presses and releases.
 void SdlKeyboard::followModifiers(std::uint16_t modifiers) {
@@ -102,15 +92,12 @@ void SdlKeyboard::followModifiers(std::uint16_t modifiers) {
     machine.shiftBits = bits;
 }
 
-void SdlKeyboard::keyDown(const SDL_KeyboardEvent& event, Clock::time_point now) {
+void SdlKeyboard::keyDown(const SDL_KeyboardEvent& event) {
     const std::uint8_t make = Set1MakeCode(event.keysym.scancode);
     const std::uint16_t modifiers = event.keysym.mod;
     typingKey_ = make;
-    if (make != 0) {
-        if (!event.repeat) releases_.pressed(make, now);
-        setScanCode(make);
-        machine.shiftBits |= shiftBitOf(make);
-    }
+    // A held key repeats its make code, as the keyboard does.
+    if (make != 0) PressKey(pacing_, make);
     followModifiers(modifiers);
 
     const SDL_Keycode key = event.keysym.sym;
@@ -125,27 +112,9 @@ void SdlKeyboard::keyDown(const SDL_KeyboardEvent& event, Clock::time_point now)
     }
 }
 
-void SdlKeyboard::keyUp(const SDL_KeyboardEvent& event, Clock::time_point now) {
+void SdlKeyboard::keyUp(const SDL_KeyboardEvent& event) {
     followModifiers(event.keysym.mod);
-    const std::uint8_t make = Set1MakeCode(event.keysym.scancode);
-    if (make == 0) return;
-    if (releases_.releaseNow(make, now)) {
-        release(make, true);
-    } else {
-        eventsWhenHeld_[make] = scanCodeEvents_;
-    }
-}
-
-void SdlKeyboard::release(std::uint8_t makeCode, bool scanCodeStillLast) {
-    machine.shiftBits &= static_cast<std::uint8_t>(~shiftBitOf(makeCode));
-    if (scanCodeStillLast) setScanCode(makeCode | scan_code::releaseBit);
-}
-
-void SdlKeyboard::applyDueReleases(Clock::time_point now) {
-    for (const int make : releases_.takeDue(now)) {
-        // A key event that came after this release stays the last scan code.
-        release(static_cast<std::uint8_t>(make), eventsWhenHeld_[make] == scanCodeEvents_);
-    }
+    if (const std::uint8_t make = Set1MakeCode(event.keysym.scancode)) ReleaseKey(pacing_, make);
 }
 
 void SdlKeyboard::textInput(const char* utf8) {

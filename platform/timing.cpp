@@ -14,3 +14,9 @@ std::int64_t ElapsedMilliseconds() {
 void WakeAt(std::int64_t milliseconds) {
     machine.wakeAt = milliseconds;
 }
+
+std::optional<std::int64_t> ProgramWakeRequest(std::int64_t nowMilliseconds) {
+    if (machine.wakeAt >= 0 && nowMilliseconds >= machine.wakeAt) machine.wakeAt = -1;
+    if (machine.wakeAt < 0) return std::nullopt;
+    return machine.wakeAt;
+}

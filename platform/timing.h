@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 // Returns at the start of the next vertical retrace, 70 times a second. A run of calls is the
 // program's only delay.
@@ -15,3 +16,7 @@ std::int64_t ElapsedMilliseconds();
 // something to do then. One request stands at a time; a new one replaces it, and the host
 // drops it once that time has come.
 void WakeAt(std::int64_t milliseconds);
+
+// Used by hosts: the time (of the clock above) the program asked to run again by, or nothing. A
+// request whose time has come is dropped.
+std::optional<std::int64_t> ProgramWakeRequest(std::int64_t nowMilliseconds);

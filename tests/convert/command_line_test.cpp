@@ -120,10 +120,10 @@ TEST(CommandLine, BadUsageIsAUsageErrorWithItsReason) {
         {{"export", "A.SPR", "my-ships.h", "--format", "c"},
          "the name \"my-ships\" taken from my-ships.h is not a name C and NASM take; give one "
          "with --name"},
-        {{"import", "a.png", "A.SPR", "--cell", "65x8"},
-         "--cell 65x8: a sprite is 1 to 64 pixels a side"},
+        {{"import", "a.png", "A.SPR", "--cell", "91x91"},
+         "--cell 91x91: a sprite has 1 to 8192 pixels in all"},
         {{"import", "a.png", "A.SPR", "--cell", "0x8"},
-         "--cell 0x8: a sprite is 1 to 64 pixels a side"},
+         "--cell 0x8: a sprite has 1 to 8192 pixels in all"},
         {{"import", "a.png", "A.SPR", "--cell", "8"},
          "--cell takes a size such as 16x16, not \"8\""},
         {{"import", "a.png", "A.SPR", "--cell", "8x"},
@@ -160,7 +160,7 @@ TEST(CommandLine, ExitCodesOfTheExecutable) {
     const RunResult bad = runConvert({"import", "missing.png", "OUT.SPR", "--cell", "100x100"});
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_EQ(bad.err,
-              "pixmint-convert: --cell 100x100: a sprite is 1 to 64 pixels a side (see "
+              "pixmint-convert: --cell 100x100: a sprite has 1 to 8192 pixels in all (see "
               "pixmint-convert --help)\n");
 
     const RunResult missing = runConvert({"export", "MISSING.SPR", "out.png"});
@@ -174,8 +174,8 @@ TEST(CommandLine, AnOutputThatCannotBeWrittenIsBadInputAndLeavesNoTemporary) {
     writeFile("S.SPR", spriteFileBytes({makeSprite(1, 1, 0)}));
     const RunResult result = runConvert({"export", "S.SPR", "no-such-dir/s.png"});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_TRUE(result.err.starts_with("pixmint-convert: cannot write in no-such-dir/"))
-        << result.err;
+    EXPECT_EQ(result.err,
+              "pixmint-convert: cannot write no-such-dir/s.png: No such file or directory\n");
     EXPECT_EQ(directoryNames(), std::vector<std::string>{"S.SPR"});
 }
 

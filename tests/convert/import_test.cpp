@@ -196,18 +196,18 @@ std::vector<Refusal> refusals() {
         blocks.insert(blocks.end(), pixel->begin(), pixel->end());
     }
     return {
-        {"a picture wider than a sprite",
-         rgbaPng(65, 10, std::vector<std::uint8_t>(65 * 10 * 4, 255)),
+        {"a picture of more pixels than a sprite",
+         rgbaPng(91, 91, std::vector<std::uint8_t>(91 * 91 * 4, 255)),
          {},
          {},
-         "in.png: the picture is 65 x 10 pixels; a sprite is 1 to 64 pixels a side (cut a sheet "
-         "with --cell WxH)"},
-        {"a picture higher than a sprite, appending",
-         rgbaPng(1, 100, std::vector<std::uint8_t>(100 * 4, 255)),
+         "in.png: the picture is 91 x 91 pixels; a sprite has 1 to 8192 pixels in all (cut a "
+         "sheet with --cell WxH)"},
+        {"a strip one pixel longer than a sprite, appending",
+         rgbaPng(1, 8193, std::vector<std::uint8_t>(8193 * 4, 255)),
          {"--append"},
          spriteFileBytes({makeSprite(2, 2, 0)}),
-         "in.png: the picture is 1 x 100 pixels; a sprite is 1 to 64 pixels a side (cut a sheet "
-         "with --cell WxH)"},
+         "in.png: the picture is 1 x 8193 pixels; a sprite has 1 to 8192 pixels in all (cut a "
+         "sheet with --cell WxH)"},
         {"not a whole number of cells",
          rgbaPng(10, 4, std::vector<std::uint8_t>(10 * 4 * 4, 255)),
          {"--cell", "4x4"},

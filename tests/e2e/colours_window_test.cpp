@@ -22,6 +22,12 @@ class ColoursWindowTest : public EditorWindowTest {
                session->xdotool({"type", "--delay", "60", keys});
     }
     bool key(const std::string& name) { return session->xdotool({"key", name}); }
+    // A press held for a while: the colour editor looks at the mouse once per slider and once for
+    // its buttons in every round.
+    bool heldClick(int x, int y) {
+        return session->movePointer(windowX(x), windowY(y)) &&
+               session->xdotool({"mousedown", "1", "sleep", "0.1", "mouseup", "1"});
+    }
 };
 
 TEST_F(ColoursWindowTest, AColourEditedWithOkStaysThroughLoadAndSave) {
@@ -31,8 +37,8 @@ TEST_F(ColoursWindowTest, AColourEditedWithOkStaysThroughLoadAndSave) {
         return blockIs(image, 80, 100, DefaultColour(7));
     };
     ASSERT_TRUE(open(session->captureUntil(open, "colours-editor", 5s)));
-    ASSERT_TRUE(click(130, 60) && click(100, 141));  // green to 63, OK
-    const Rgb8 edited = ShownColour(63, 63, 0);
+    ASSERT_TRUE(heldClick(98, 90) && heldClick(100, 141));  // red to 33, OK
+    const Rgb8 edited = ShownColour(33, 0, 0);
     ASSERT_TRUE(swatchShows(40, edited));
     ASSERT_TRUE(typeKeys("l") && key("Return") && key("z"));
     EXPECT_TRUE(swatchShows(40, edited)) << "after LOAD";

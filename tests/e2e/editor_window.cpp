@@ -30,13 +30,15 @@ class DisplayConnection {
 }  // namespace
 
 void EditorWindowTest::SetUp() {
-    for (const char* name : {"scr13_3.bsv", "icons.bsv", "MAIN.PAL"}) {
-        fs::copy_file(fs::path(PIXMINT_DATA_DIR) / name, directory.path() / name);
-    }
-    launch();
+    startEditor();
+    ASSERT_TRUE(waitForEditingScreen("editor-ready"));
 }
 
-void EditorWindowTest::launch(const std::function<bool(const RgbImage&)>& ready) {
+void EditorWindowTest::startEditor() {
+    for (const char* name : {"scr13_3.bsv", "icons.bsv", "MAIN.PAL"}) {
+        fs::copy_file(fs::path(PIXMINT_DATA_DIR) / name, directory.path() / name,
+                      fs::copy_options::skip_existing);
+    }
     session.reset();
     ::setenv("PIXMINT_E2E_PROGRAM", PIXMINT_PATH, 1);
     session.emplace();
@@ -46,11 +48,6 @@ void EditorWindowTest::launch(const std::function<bool(const RgbImage&)>& ready)
     scale = std::min(at.width / 320, at.height / 200);
     left = (at.width - 320 * scale) / 2;
     top = (at.height - 200 * scale) / 2;
-    // The window opens before the start-up is over, and the start-up's mouse reset puts the
-    // pointer in the centre: input goes in only once the editing screen shows.
-    const auto shown =
-        ready ? ready : [&](const RgbImage& image) { return editingScreenShown(image); };
-    ASSERT_TRUE(shown(session->captureUntil(shown, "editor-ready", 5s)));
 }
 
 bool EditorWindowTest::blockIs(const RgbImage& image, int x, int y, Rgb8 colour) const {
@@ -64,8 +61,28 @@ bool EditorWindowTest::blockIs(const RgbImage& image, int x, int y, Rgb8 colour)
     return true;
 }
 
-bool EditorWindowTest::editingScreenShown(const RgbImage& image) const {
+bool EditorWindowTest::editingScreen(const RgbImage& image) const {
     return blockIs(image, 250, 195, DefaultColour(7));
+}
+
+bool EditorWindowTest::reportShown(const RgbImage& image) const {
+    if (editingScreen(image)) return false;
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 160; ++x) {
+            if (blockIs(image, x, y, DefaultColour(15))) return true;
+        }
+    }
+    return false;
+}
+
+bool EditorWindowTest::waitForEditingScreen(const std::string& name) {
+    const auto shown = [&](const RgbImage& image) { return editingScreen(image); };
+    return shown(session->captureUntil(shown, name, 5s));
+}
+
+bool EditorWindowTest::waitForReport(const std::string& name) {
+    const auto shown = [&](const RgbImage& image) { return reportShown(image); };
+    return shown(session->captureUntil(shown, name, 5s));
 }
 
 bool EditorWindowTest::graphicsTextAt(const RgbImage& image, int row, int column,

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/types.h>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -15,18 +14,26 @@
 // files, with a home and a state folder of its own, on an X server of the test's own.
 class EditorWindowTest : public ::testing::Test {
   public:
+    // Starts the editor and waits for the editing screen: the window opens before the start-up
+    // is over, and the start-up's mouse reset puts the pointer in the centre, so input goes in
+    // only once the editing screen shows.
     void SetUp() override;
 
-    // Starts the editor (again, as the next run in the same directory would be) and waits until
-    // the check holds for its window; by default, until the editing screen shows.
-    void launch(const std::function<bool(const RgbImage&)>& ready = {});
+    // Puts the data files in the directory (those not there yet) and starts the editor, again
+    // when it ran before, as the next run in the same directory would; does not wait.
+    void startEditor();
 
     int windowX(int x) const { return left + x * scale + scale / 2; }
     int windowY(int y) const { return top + y * scale + scale / 2; }
 
     // Every window pixel of the screen pixel's block has the colour.
     bool blockIs(const RgbImage& image, int x, int y, Rgb8 colour) const;
-    bool editingScreenShown(const RgbImage& image) const;
+    bool editingScreen(const RgbImage& image) const;
+    // Text written over the graphics screen from its top left (a report of the file dialogues),
+    // in white, where the editing screen would show its grid.
+    bool reportShown(const RgbImage& image) const;
+    bool waitForEditingScreen(const std::string& name);
+    bool waitForReport(const std::string& name);
     // The text stands in the 8 × 8 console font at row r, column c (from 1) of the grid the
     // graphics screen prints text in, white on black as the start-up colours show it.
     bool graphicsTextAt(const RgbImage& image, int row, int column, const std::string& text) const;

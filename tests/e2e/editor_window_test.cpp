@@ -2,10 +2,12 @@
 // its data files, driven by xdotool, its window read back through the X server.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -83,6 +85,38 @@ TEST_F(EditorWindowTest, QuitKeyEndsWithExitCodeZeroAndTheWindowGone) {
     EXPECT_FALSE(session->windowExists());
 }
 
+// The sprite file taken away and a FIFO put in its place between LOAD and SAVE: the write-back
+// says so at once instead of waiting for a writer for ever, the edit stays in memory, and a SAVE
+// once the file is back writes it.
+TEST_F(EditorWindowTest, ASpriteFileReplacedByAFifoIsReportedAtSaveAndTheEditStays) {
+    const fs::path file = directory.path() / "THREE.SPR";
+    const std::vector<char> sprites = {2, 0, 2, 0, 9, 9, 9, 9};
+    std::ofstream(file, std::ios::binary).write(sprites.data(), 8);
+    ASSERT_TRUE(session->movePointer(windowX(200), windowY(100)));
+    ASSERT_TRUE(session->xdotool({"type", "--delay", "40", "lthree"}));
+    ASSERT_TRUE(session->xdotool({"key", "Return"}));
+    ASSERT_TRUE(session->xdotool({"key", "z"}));
+    ASSERT_TRUE(waitForEditingScreen("editor-loaded"));
+    ASSERT_TRUE(session->xdotool({"type", "c"}));  // the sprite filled with colour 1
+    fs::remove(file);
+    ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+    ASSERT_TRUE(session->xdotool({"type", "s"}));
+    EXPECT_TRUE(waitForReport("editor-fifo-report"));
+    ASSERT_TRUE(session->xdotool({"key", "z"}));
+    EXPECT_TRUE(waitForEditingScreen("editor-after-report"));
+    EXPECT_TRUE(fs::is_fifo(file)) << "the FIFO is left where it was";
+
+    fs::remove(file);
+    std::ofstream(file, std::ios::binary).write(sprites.data(), 8);
+    ASSERT_TRUE(session->xdotool({"type", "--delay", "300", "syz"}));
+    EXPECT_TRUE(waitForEditingScreen("editor-saved"));
+    ASSERT_TRUE(session->xdotool({"type", "q"}));
+    EXPECT_EQ(session->waitForExit(), 0);
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<char> saved{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(saved, (std::vector<char>{2, 0, 2, 0, 1, 1, 1, 1}));
+}
+
 TEST_F(EditorWindowTest, CloseButtonEndsTheEditorAsExitDoes) {
     session->pressCloseButton();
     EXPECT_EQ(session->waitForExit(), 0);
@@ -143,6 +177,26 @@ TEST_F(EditorWindowTest, AnimationPreviewPlaysWithoutInputAndItsEndKeyIsUsedUp) 
                blockIs(image, 50, 50, DefaultColour(40));  // "c" did not fill the sprite
     };
     EXPECT_TRUE(back(session->captureUntil(back, "editor-preview-ended", 3s)));
+}
+
+// A FIFO as the options file: the start-up says it cannot read it instead of waiting for a
+// writer for ever, and goes on to the editing screen with the options off.
+class EditorWindowWithAFifoAsOptions : public EditorWindowTest {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(::mkfifo((directory.path() / "PIXMINT.CFG").c_str(), 0644), 0);
+        startEditor();
+    }
+};
+
+TEST_F(EditorWindowWithAFifoAsOptions, TheStartUpReportsItAndGoesOn) {
+    EXPECT_TRUE(waitForReport("editor-options-report"));
+    ASSERT_TRUE(session->xdotool({"key", "z"}));
+    EXPECT_TRUE(waitForEditingScreen("editor-started"));
+    ASSERT_TRUE(session->movePointer(windowX(200), windowY(100)));
+    ASSERT_TRUE(session->xdotool({"type", "q"}));
+    EXPECT_EQ(session->waitForExit(), 0);
+    EXPECT_TRUE(fs::is_fifo(directory.path() / "PIXMINT.CFG"));
 }
 
 }  // namespace

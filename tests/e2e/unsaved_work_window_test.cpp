@@ -68,8 +68,7 @@ class UnsavedWorkWindowTest : public EditorWindowTest {
 
     void expectEditingScreenWithThePaintedCell(const char* name) {
         const auto back = [&](const RgbImage& image) {
-            return editingScreenShown(image) &&
-                   blockIs(image, cellX(2), cellY(2), DefaultColour(1));
+            return editingScreen(image) && blockIs(image, cellX(2), cellY(2), DefaultColour(1));
         };
         EXPECT_TRUE(back(session->captureUntil(back, name, 5s))) << "see e2e-" << name << ".png";
     }
@@ -149,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
     States, CloseButtonInEveryState,
     ::testing::Values(
         WindowState{"idle", [](auto&) { return true; },
-                    [](const auto& e, const RgbImage& shot) { return e.editingScreenShown(shot); }},
+                    [](const auto& e, const RgbImage& shot) { return e.editingScreen(shot); }},
         WindowState{"the FILE menu", [](auto& e) { return e.click(15, 195); },
                     [](const auto& e, const RgbImage& shot) {
                         return e.blockIs(shot, 14, 157, DefaultColour(7));  // the menu's face
@@ -178,14 +177,12 @@ INSTANTIATE_TEST_SUITE_P(
                                e.session->xdotool({"mousedown", "1"}) &&
                                e.session->movePointer(e.windowX(cellX(9)), e.windowY(cellY(7)));
                     },
-                    [](const auto& e, const RgbImage& shot) { return e.editingScreenShown(shot); }},
-        WindowState{
-            "the LOAD prompt", [](auto& e) { return typeKeys(e, "labc"); },
-            [](const auto& e, const RgbImage& shot) { return !e.editingScreenShown(shot); }},
-        WindowState{
-            "the save dialogue's question",
-            [](auto& e) { return typeKeys(e, "snew") && e.key("Return"); },
-            [](const auto& e, const RgbImage& shot) { return !e.editingScreenShown(shot); }},
+                    [](const auto& e, const RgbImage& shot) { return e.editingScreen(shot); }},
+        WindowState{"the LOAD prompt", [](auto& e) { return typeKeys(e, "labc"); },
+                    [](const auto& e, const RgbImage& shot) { return !e.editingScreen(shot); }},
+        WindowState{"the save dialogue's question",
+                    [](auto& e) { return typeKeys(e, "snew") && e.key("Return"); },
+                    [](const auto& e, const RgbImage& shot) { return !e.editingScreen(shot); }},
         WindowState{"the colour change prompt", [](auto& e) { return typeKeys(e, "x"); },
                     [](const auto& e, const RgbImage& shot) {
                         return e.graphicsTextAt(shot, 1, 1, "Change a color into another");
@@ -224,14 +221,16 @@ TEST_F(UnsavedWorkWindowTest, KilledBetweenTwoCopiesTheFirstIsOfferedBackByteFor
     EXPECT_EQ(bytesOf(copies[0]), first);
 
     // The next start in this folder shows the copy and asks.
-    launch([&](const RgbImage& image) {
+    startEditor();
+    const auto offered = [&](const RgbImage& image) {
         return graphicsTextAt(image, 18, 1, "Bring it back (y/n) ?") &&
                graphicsTextAt(image, 4, 1, "1 sprite, in no file yet");
-    });
+    };
+    ASSERT_TRUE(offered(session->captureUntil(offered, "unsaved-offer", 5s)));
     ASSERT_TRUE(session->movePointer(windowX(200), windowY(100)));
     ASSERT_TRUE(key("y"));
     const auto broughtBack = [&](const RgbImage& image) {
-        return editingScreenShown(image) && blockIs(image, cellX(2), cellY(2), DefaultColour(1)) &&
+        return editingScreen(image) && blockIs(image, cellX(2), cellY(2), DefaultColour(1)) &&
                blockIs(image, cellX(5), cellY(5), DefaultColour(0));
     };
     EXPECT_TRUE(broughtBack(session->captureUntil(broughtBack, "unsaved-brought-back", 5s)));
@@ -245,7 +244,7 @@ TEST_F(UnsavedWorkWindowTest, KilledBetweenTwoCopiesTheFirstIsOfferedBackByteFor
     ASSERT_TRUE(key("y"));
     std::this_thread::sleep_for(300ms);
     ASSERT_TRUE(key("z"));
-    const auto editing = [&](const RgbImage& image) { return editingScreenShown(image); };
+    const auto editing = [&](const RgbImage& image) { return editingScreen(image); };
     ASSERT_TRUE(editing(session->captureUntil(editing, "unsaved-saved", 5s)));
     ASSERT_GE(first.size(), 148u);
     const std::vector<std::uint8_t> record(first.end() - 148, first.end());

@@ -18,6 +18,17 @@ SpriteImage afterCall(const SpriteImage& start, const std::function<void()>& com
     return currentSpriteImage();
 }
 
+// How many one-pixel scrolls by (dx, dy) turn start into result, up to most; most + 1 when none
+// of them does.
+int timesScrolled(const SpriteImage& start, SpriteImage result, int dx, int dy, int most) {
+    SpriteImage expected = start;
+    for (int times = 0; times <= most; ++times) {
+        if (sameImage(result, expected)) return times;
+        expected = afterCall(expected, [dx, dy] { scrollPixels(dx, dy); });
+    }
+    return most + 1;
+}
+
 TEST(ToolBoxCommands, EachCommandRowRunsItsOperationOnce) {
     const struct {
         int row;
@@ -48,15 +59,46 @@ TEST(ToolBoxCommands, ShiftWithAnArrowScrollsInEveryPassWhileHeld) {
     scenario.host.moveTo(200, 150).shift(true).keyDown(scan_code::left, 0).wait(20);
     scenario.host.keyUp(scan_code::left).shift(false);
     scenario.run();
-    const SpriteImage result = spriteTable[1];
-    int passes = 0;
-    SpriteImage expected = start;
-    while (passes < 40 && !sameImage(result, expected)) {
-        expected = afterCall(expected, [] { scrollPixels(-1, 0); });
-        ++passes;
-    }
+    const int passes = timesScrolled(start, spriteTable[1], -1, 0, 40);
     EXPECT_GE(passes, 2) << "held over several passes";
-    EXPECT_LT(passes, 40) << "the result is the sprite scrolled left some number of times";
+    EXPECT_LE(passes, 40) << "the result is the sprite scrolled left some number of times";
 }
 
+TEST(ToolBoxCommands, AQuickShiftArrowTapScrollsOnce) {
+    // The press and the release of the arrow reach the host together, over the grid and away
+    // from it.
+    for (const int x : {200, 10}) {
+        EditorScenario scenario;
+        const SpriteImage start = randomSprite(12, 12, 2);
+        scenario.host.then([&] { makeCurrent(start); });
+        scenario.host.moveTo(x, 10).shift(true).keyDown(scan_code::left, 0).after(0);
+        scenario.host.keyUp(scan_code::left).wait(40).shift(false);
+        scenario.run();
+        EXPECT_EQ(timesScrolled(start, spriteTable[1], -1, 0, 5), 1) << "pointer at x " << x;
+    }
+}
+
+TEST(ToolBoxCommands, HoldingAScrollButtonRepeatsItAfterItsRetraces) {
+    // Up waits 5 retraces a step, the other three 5 before and 10 after.
+    const struct {
+        int row, dx, dy, retracesPerStep;
+    } rows[] = {{8, 0, -1, 5}, {9, 1, 0, 15}, {10, -1, 0, 15}, {11, 0, 1, 15}};
+    for (const auto& r : rows) {
+        EditorScenario scenario;
+        const SpriteImage start = randomSprite(64, 64, static_cast<unsigned>(r.row));
+        long pressedAt = 0, releasedAt = 0;
+        scenario.host.then([&] { makeCurrent(start); });
+        scenario.host.moveTo(267, (r.row - 1) * 14 + 6).then([&] {
+            pressedAt = scenario.host.ticks();
+        });
+        scenario.host.after(0).press().wait(400).then([&] { releasedAt = scenario.host.ticks(); });
+        scenario.host.after(0).release();
+        scenario.run();
+        const long steps = (releasedAt - pressedAt) / r.retracesPerStep;
+        ASSERT_GT(steps, 5) << "row " << r.row;
+        const int scrolled = timesScrolled(start, spriteTable[1], r.dx, r.dy, 63);
+        EXPECT_GE(scrolled, steps - 1) << "row " << r.row;
+        EXPECT_LE(scrolled, steps + 1) << "row " << r.row;
+    }
+}
 }  // namespace

@@ -110,6 +110,14 @@ std::set<std::string> directoryNames() {
     return names;
 }
 
+std::set<std::string> temporariesLeft() {
+    std::set<std::string> names;
+    for (const std::string& name : directoryNames()) {
+        if (name.starts_with(".pixmint-")) names.insert(name);
+    }
+    return names;
+}
+
 bool SpriteMemory::operator==(const SpriteMemory& other) const {
     return std::memcmp(&table, &other.table, sizeof table) == 0 &&
            std::memcmp(&clipboard, &other.clipboard, sizeof clipboard) == 0 &&

@@ -41,6 +41,9 @@ bool menuBarShown();
 // The names in the current directory.
 std::set<std::string> directoryNames();
 
+// The names of whole-file replacement's temporary files in the current directory.
+std::set<std::string> temporariesLeft();
+
 // The sprites in memory and the editor fields that say which they are, to tell that a dialogue
 // that failed or refused a file left them as they were.
 struct SpriteMemory {

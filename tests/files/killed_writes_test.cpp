@@ -2,8 +2,9 @@
 // writes: at random moments, and at each of its file calls in turn (just before the call; for a
 // close, just after it, where the file layer asks the seam). A child process runs
 // the editor through the dialogue; the parent kills it. The file is always either its old bytes
-// or its new ones, and what a killed write leaves behind ("PIXMINT.XXX" or a temporary file)
-// never changes it: the next run's LOAD and SAVE, and a last LOAD and SAVE, see the right bytes.
+// or its new ones, and the temporary file a killed write leaves behind never changes it: the
+// next run's LOAD and SAVE, and a last LOAD and SAVE, see the right bytes, and the next write
+// into the directory removes it.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -89,28 +90,32 @@ bool reap(const Child& child) {
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
-// The temporary files of whole-file replacement that killed writes left behind.
-std::size_t temporaryFiles() {
-    const auto names = directoryNames();
-    return static_cast<std::size_t>(
-        std::count_if(names.begin(), names.end(),
-                      [](const std::string& name) { return name.starts_with(".pixmint-"); }));
+// A temporary file as a run killed long ago left it: its process number is above any there is.
+constexpr const char* leftTemporary = ".pixmint-2147483647-KiLLed";
+
+// Whether a temporary file of the process is in the directory.
+bool temporaryOf(pid_t pid) {
+    const std::string start = ".pixmint-" + std::to_string(pid) + "-";
+    const auto names = temporariesLeft();
+    return std::any_of(names.begin(), names.end(),
+                       [&start](const std::string& name) { return name.starts_with(start); });
 }
 
 struct Tally {
-    int killedBeforeTheNewBytes = 0, killedAfter = 0, ranToTheEnd = 0, leftScratch = 0;
-    int leftTemporaries = 0;
+    int killedBeforeTheNewBytes = 0, killedAfter = 0, ranToTheEnd = 0, leftTemporaries = 0;
 };
 
-// One trial: the file back to its old bytes (with a stray "PIXMINT.XXX" when asked, else with
-// what the trials before left), the child started and killed as the kill function decides; the
-// file must be old or new, and new when the child ran to its end.
-void trial(const WriteOperation& operation, bool strayScratchFile,
+// One trial: the file back to its old bytes (with only one temporary file of a killed run in the
+// directory when asked, else with what the trials before left), the child started and killed as
+// the kill function decides; the file must be old or new, and new when the child ran to its end.
+void trial(const WriteOperation& operation, bool oneLeftTemporary,
            const std::function<void()>& armInChild, const std::function<void(const Child&)>& kill,
            Tally& tally) {
     writeFile(operation.file, *operation.before);
-    if (strayScratchFile) writeFile("PIXMINT.XXX", {1, 0, 1, 0, 99});
-    const std::size_t temporariesBefore = temporaryFiles();
+    if (oneLeftTemporary) {
+        for (const std::string& name : temporariesLeft()) fs::remove(name);
+        writeFile(leftTemporary, {1, 0, 1, 0, 99});
+    }
     const Child child = startOperation(operation, armInChild);
     ASSERT_TRUE(readSignal(child.pipe, 'g')) << "the child reached the dialogue";
     kill(child);
@@ -126,23 +131,21 @@ void trial(const WriteOperation& operation, bool strayScratchFile,
     } else {
         ++(isNew ? tally.killedAfter : tally.killedBeforeTheNewBytes);
     }
-    tally.leftScratch += fs::exists("PIXMINT.XXX") ? 1 : 0;
-    tally.leftTemporaries += temporaryFiles() > temporariesBefore ? 1 : 0;
+    tally.leftTemporaries += temporaryOf(child.pid) ? 1 : 0;
 }
 
 void print(const char* what, const WriteOperation& operation, int trials, const Tally& tally) {
     std::printf(
         "%-11s %-28s %3d trials: %3d killed with the old bytes, %3d killed with the new, %3d "
-        "ran to the end; %3d left PIXMINT.XXX, %3d a new temporary file\n",
+        "ran to the end; %3d left a temporary file\n",
         operation.name, what, trials, tally.killedBeforeTheNewBytes, tally.killedAfter,
-        tally.ranToTheEnd, tally.leftScratch, tally.leftTemporaries);
+        tally.ranToTheEnd, tally.leftTemporaries);
 }
 
-// After the trials, with whatever they left behind (and a stray "PIXMINT.XXX" besides): LOAD
-// gives the file's records, and SAVE without a change writes the same bytes and leaves no
-// "PIXMINT.XXX".
+// After the trials, with whatever temporary files they left behind: LOAD gives the file's
+// records, and SAVE without a change writes the same bytes and removes every one of them.
 void expectLaterLoadAndSaveSeeTheFile(const WriteOperation& operation) {
-    if (!fs::exists("PIXMINT.XXX")) writeFile("PIXMINT.XXX", {1, 0, 1, 0, 99});
+    if (temporariesLeft().empty()) writeFile(leftTemporary, {1, 0, 1, 0, 99});
     const auto bytes = readFile(operation.file);
     const SpriteFileContents contents = parseSpriteFile(bytes);
     forgetRecoveryCopies();
@@ -158,7 +161,7 @@ void expectLaterLoadAndSaveSeeTheFile(const WriteOperation& operation) {
             << "sprite " << n;
     }
     EXPECT_EQ(readFile(operation.file), bytes);
-    EXPECT_FALSE(fs::exists("PIXMINT.XXX"));
+    EXPECT_TRUE(temporariesLeft().empty()) << "the temporary files of killed runs are removed";
 }
 
 // The usual time from the start of the dialogue to the end of the write, as children left to
@@ -226,7 +229,8 @@ TEST(KilledWrites, KilledJustBeforeEachFileCallTheFileIsAlwaysItsOldOrItsNewByte
                     return 0;
                 });
             };
-            // The same stray "PIXMINT.XXX" before every trial, so that each makes the same calls.
+            // The same one temporary file of a killed run before every trial, so that each makes
+            // the same calls.
             trial(
                 operation, true, killAtCall, [](const Child&) {}, tally);
             ++trials;

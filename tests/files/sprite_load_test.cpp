@@ -193,6 +193,7 @@ TEST(LoadSprites, MissingOrEmptyFilesAreReportedAndLeaveNoFileBehind) {
     }
 }
 
+// Only a dot in the last part of the path counts: a directory's dot does not.
 TEST(LoadSprites, ExtensionIsAddedOnlyToNamesWithoutADot) {
     const struct {
         const char* typed;
@@ -200,10 +201,16 @@ TEST(LoadSprites, ExtensionIsAddedOnlyToNamesWithoutADot) {
         const char* stored;
     } cases[] = {{"ship", "ship.SPR", "SHIP.SPR"},
                  {"ship.dat", "ship.dat", "SHIP.DAT"},
-                 {"ship.", "ship.", "SHIP."}};
+                 {"ship.", "ship.", "SHIP."},
+                 {"./ship", "./ship.SPR", "./SHIP.SPR"},
+                 {"v1.2/ship", "v1.2/ship.SPR", "V1.2/SHIP.SPR"},
+                 {"v1.2/../ship", "v1.2/../ship.SPR", "V1.2/../SHIP.SPR"},
+                 {"v1.2/ship.dat", "v1.2/ship.dat", "V1.2/SHIP.DAT"}};
     for (const auto& c : cases) {
         EditorScenario scenario;
-        for (const char* name : {"ship.SPR", "ship.dat", "ship."})
+        fs::create_directory("v1.2");
+        for (const char* name :
+             {"ship.SPR", "ship.dat", "ship.", "v1.2/ship", "v1.2/ship.SPR", "v1.2/ship.dat"})
             writeFile(name, spriteRecord(1, 1, 0));
         writeFile(c.file, spriteRecord(4, 4, 0));
         loadByKey(scenario.host, c.typed);
@@ -226,20 +233,34 @@ TEST(LoadSprites, EmptyNameChangesNothingButRedraws) {
     EXPECT_EQ(screenPixel(258, 0), 18) << "the editing screen redrawn";
 }
 
+// The real cause in words, never "This file does not exist.", and the name kept.
 TEST(LoadSprites, UnreadableFileIsReportedInWordsAndTheEditorGoesOn) {
-    EditorScenario scenario;
-    writeFile("KEEP.SPR", spriteRecord(2, 2, 9));
-    fs::create_directory("dir.spr");
-    std::string screen;
-    loadByKey(scenario.host, "keep");
-    scenario.host.type("l").type("dir.spr").enter().then([&] { screen = VisibleTextRows(); });
-    scenario.host.type("z").wait(20).then([] { EXPECT_EQ(machine.mode, DisplayMode::graphics); });
-    scenario.host.type("q");
-    EXPECT_EQ(scenario.run(), 0) << "ended by q, not by a failure";
-    EXPECT_NE(screen.find("File error: "), std::string::npos) << screen;
-    EXPECT_NE(screen.find("Former sprite(s) still in memory restored."), std::string::npos);
-    EXPECT_EQ(editor.spriteFileName, "KEEP.SPR");
-    EXPECT_TRUE(slotHolds(1, spriteRecord(2, 2, 9)));
+    const struct {
+        std::string typed;
+        std::string cause;
+    } cases[] = {{"dir.spr", "not a regular file (a directory)"},
+                 {std::string(300, 'n'), "File name too long"},
+                 {"KEEP.SPR/x", "Not a directory"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cause);
+        EditorScenario scenario;
+        writeFile("KEEP.SPR", spriteRecord(2, 2, 9));
+        fs::create_directory("dir.spr");
+        std::string screen;
+        loadByKey(scenario.host, "keep");
+        scenario.host.type("l").type(c.typed).enter().then([&] { screen = VisibleTextRows(); });
+        scenario.host.type("z").wait(20).then(
+            [] { EXPECT_EQ(machine.mode, DisplayMode::graphics); });
+        scenario.host.type("q");
+        EXPECT_EQ(scenario.run(), 0) << "ended by q, not by a failure";
+        EXPECT_NE(screen.find("File error: "), std::string::npos) << screen;
+        EXPECT_NE(screen.find(c.cause), std::string::npos) << screen;
+        EXPECT_EQ(screen.find("does not exist"), std::string::npos) << screen;
+        EXPECT_NE(screen.find("Former sprite(s) still in memory restored."), std::string::npos);
+        EXPECT_EQ(editor.spriteFileName, "KEEP.SPR");
+        EXPECT_TRUE(slotHolds(1, spriteRecord(2, 2, 9)));
+        EXPECT_TRUE(fs::is_directory("dir.spr"));
+    }
 }
 
 }  // namespace

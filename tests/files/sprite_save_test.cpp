@@ -139,6 +139,34 @@ TEST(SaveSprites, NameWithBlanksQuotesAndShellCharactersIsUsedExactly) {
     EXPECT_EQ(spriteTable[1].pixels[0], 1) << "loaded back from the file";
 }
 
+// The extension goes to a last part of the path without a dot, whatever the directories hold;
+// a name the file system cannot take is reported with its cause.
+TEST(SaveSprites, TheExtensionRuleLooksAtTheLastPartAndFailuresSayTheirCause) {
+    const struct {
+        std::string typed;
+        std::string file;  // written, or "" when the save fails
+        std::string words;
+    } cases[] = {{"v1.2/ship", "V1.2/SHIP.SPR", "Sprite added to V1.2/SHIP.SPR"},
+                 {"./ship", "./SHIP.SPR", "Sprite added to ./SHIP.SPR"},
+                 {"v1.2/ship.x", "V1.2/SHIP.X", "Sprite added to V1.2/SHIP.X"},
+                 {std::string(300, 'n'), "", "File name too long"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        EditorScenario scenario;
+        fs::create_directory("V1.2");
+        std::string screen;
+        scenario.host.type("c");
+        saveByKey(scenario.host, c.typed, "y", &screen);
+        scenario.run();
+        EXPECT_NE(screen.find(c.words), std::string::npos) << screen;
+        if (!c.file.empty()) {
+            EXPECT_EQ(readFile(c.file), filledStartSprite());
+        } else {
+            EXPECT_NE(screen.find("The sprite was not saved"), std::string::npos) << screen;
+        }
+    }
+}
+
 TEST(SaveSprites, ThroughASymbolicLinkTheTargetIsReplacedAndKeepsItsPermissionBits) {
     for (const std::string answers : {"y", "ny"}) {
         EditorScenario scenario;

@@ -71,13 +71,17 @@ TEST(WriteBack, OnlyTheChangedSpriteIsShownAndReplacedOnYes) {
             EXPECT_TRUE(consoleTextAt("Sprite 2 has been replaced.", 13, 1));
             EXPECT_TRUE(consoleTextAt("Press any key to continue..", 15, 1));
         }
+        EXPECT_EQ(readFile("THREE.SPR"), joined({first, filledSecond(), third}))
+            << "replaced before the dialogue says so";
+        EXPECT_TRUE(temporariesLeft().empty());
     });
     scenario.host.type("z").wait(30);
     scenario.run();
     EXPECT_EQ(scenario.host.beeps(), 0) << "other keys are ignored without a sound";
     EXPECT_EQ(scenario.host.tones().size(), 0u);
     EXPECT_EQ(readFile("THREE.SPR"), joined({first, filledSecond(), third}));
-    EXPECT_FALSE(fs::exists("PIXMINT.XXX"));
+    EXPECT_EQ(directoryNames(), (std::set<std::string>{"MAIN.PAL", "PIXMINT.CFG", "THREE.SPR",
+                                                       "icons.bsv", "scr13_3.bsv"}));
     EXPECT_TRUE(editor.fileLoaded);
     EXPECT_EQ(editor.spriteCount, 3);
     EXPECT_FALSE(machine.cursor.shown);
@@ -105,7 +109,7 @@ TEST(WriteBack, NoKeepsTheFileAndTheChangeInMemory) {
     scenario.run();
     EXPECT_EQ(readFile("THREE.SPR"), bytes);
     EXPECT_EQ(spriteTable[2].pixels[0], 1);
-    EXPECT_FALSE(fs::exists("PIXMINT.XXX"));
+    EXPECT_TRUE(temporariesLeft().empty());
 }
 
 TEST(WriteBack, WithoutChangesNothingIsAskedAndTheBytesStay) {
@@ -116,7 +120,10 @@ TEST(WriteBack, WithoutChangesNothingIsAskedAndTheBytesStay) {
          {joined({first, second, third}), joined({first, {0x09}}), joined(twentyFive)}) {
         EditorScenario scenario;
         writeFile("FILE.SPR", bytes);
-        writeFile("PIXMINT.XXX", {1, 2, 3});  // left over from before
+        // The scratch name of old versions is nobody's business now; a temporary file that a
+        // killed run left is removed.
+        writeFile("PIXMINT.XXX", {1, 2, 3});
+        writeFile(".pixmint-2147483647-AbCdEf", {4});
         loadByKey(scenario.host, "file");
         scenario.host.type("s").wait(40).then([] {
             EXPECT_EQ(screenPixel(258, 0), 18) << "back at the editing screen without a key";
@@ -124,7 +131,8 @@ TEST(WriteBack, WithoutChangesNothingIsAskedAndTheBytesStay) {
         });
         scenario.run();
         EXPECT_EQ(readFile("FILE.SPR"), bytes);
-        EXPECT_FALSE(fs::exists("PIXMINT.XXX"));
+        EXPECT_EQ(readFile("PIXMINT.XXX"), (std::vector<std::uint8_t>{1, 2, 3}));
+        EXPECT_TRUE(temporariesLeft().empty());
     }
 }
 
@@ -163,12 +171,12 @@ TEST(WriteBack, TheLoadedFileIsRewrittenAsOpenedThroughLinksAndMixedCase) {
         EXPECT_EQ(readFile(c.target), joined({first, filledSecond(), third})) << c.typed;
         EXPECT_EQ(fs::status(c.target).permissions(), fs::perms(0640));
         EXPECT_TRUE(fs::is_symlink("LINK.SPR"));
-        EXPECT_FALSE(fs::exists("PIXMINT.XXX"));
+        EXPECT_TRUE(temporariesLeft().empty());
     }
 }
 
 // Root ignores permission bits, so a small tmpfs stands for a read-only and for a full disk. The
-// scratch file is made in the current directory, so the rename crosses file systems here.
+// answer that replaces the sprite writes the file, so its failure is reported at once.
 TEST(WriteBack, ReadOnlyOrFullDiskIsReportedAndLeavesTheFile) {
     for (const bool full : {false, true}) {
         EditorScenario scenario;
@@ -182,7 +190,7 @@ TEST(WriteBack, ReadOnlyOrFullDiskIsReportedAndLeavesTheFile) {
         } else {
             disk.makeReadOnly();
         }
-        changeSecondAndSave(scenario.host, "DISK/three").type("y").type("z").then([&] {
+        changeSecondAndSave(scenario.host, "DISK/three").type("y").then([&] {
             EXPECT_EQ(machine.mode, DisplayMode::graphics);
             EXPECT_EQ(machine.keys.size(), 0);
             EXPECT_FALSE(menuBarShown()) << "the report waits for its key";
@@ -201,7 +209,11 @@ TEST(WriteBack, ReadOnlyOrFullDiskIsReportedAndLeavesTheFile) {
         scenario.host.type("qy");  // the sprites are not saved, so quitting asks
         EXPECT_EQ(scenario.run(), 0) << "ended by q";
         EXPECT_EQ(readFile("DISK/THREE.SPR"), bytes);
-        EXPECT_FALSE(fs::exists("PIXMINT.XXX"));
+        EXPECT_TRUE(temporariesLeft().empty());
+        for (const auto& entry : fs::directory_iterator("DISK")) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name == "THREE.SPR" || name == "filler") << name << " left behind";
+        }
         EXPECT_EQ(spriteTable[2].pixels[0], 1) << "the change in memory stays";
         EXPECT_TRUE(editor.fileLoaded);
     }

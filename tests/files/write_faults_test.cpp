@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -53,6 +54,24 @@ struct Countdown {
     }
 };
 
+// Whether the operation must make a call of that kind: every whole-file replacement opens,
+// writes, flushes to disk, closes and renames; an operation on a file that is there before
+// reads it first; a temporary file of a killed run in the directory is deleted. A fault of each
+// such call must fire, or the table would pass over a call that is never made (a flush to disk
+// left out, say).
+bool mustMake(const WriteOperation& operation, FileCall call) {
+    switch (call) {
+        case FileCall::read:
+            return operation.before.has_value();
+        case FileCall::unlink:
+            return std::any_of(
+                operation.otherFiles.begin(), operation.otherFiles.end(),
+                [](const auto& file) { return file.first.starts_with(".pixmint-"); });
+        default:
+            return true;
+    }
+}
+
 TEST(WriteFaults, EachFileCallFailingInTurnLeavesTheOldBytesOrTheNewOnes) {
     const struct {
         FileCall call;
@@ -88,6 +107,18 @@ TEST(WriteFaults, EachFileCallFailingInTurnLeavesTheOldBytesOrTheNewOnes) {
             std::printf("%-35s %-6s %-26s %2d calls failed: %2d written, %2d kept\n",
                         operation.name, callName(fault.call), std::strerror(fault.errnoValue),
                         trials, done, trials - done);
+            if (mustMake(operation, fault.call)) {
+                EXPECT_GT(trials, 0) << operation.name << " made no " << callName(fault.call)
+                                     << " call for the fault to fail";
+                // The write stands on each of these calls: one of them failing keeps the old
+                // bytes (a file that is not flushed to disk is never renamed into place). Only
+                // the removal of what killed runs left is best effort.
+                if (fault.call != FileCall::unlink) {
+                    EXPECT_GT(trials - done, 0)
+                        << "no failing " << callName(fault.call) << " call of " << operation.name
+                        << " stopped the write";
+                }
+            }
         }
     }
 }

@@ -86,16 +86,16 @@ std::vector<WriteOperation> writeOperations() {
          joined(three),
          {},
          {[](ScriptedHost& host) { loadByKey(host, "three"); }, keys(".c")},
-         {keys("s"), keys("y"), keys("z")},
+         {keys("s"), keys("y")},
          joined({three[0], filled64(), three[2]}),
          "",
          "The sprite file was not changed."},
-        {"write-back with a stray PIXMINT.XXX",
+        {"write-back among files left from before",
          "THREE.SPR",
          joined(three),
-         {{"PIXMINT.XXX", {1, 0, 1, 0, 99}}},
+         {{".pixmint-2147483647-KiLLed", {1, 0, 1, 0, 99}}, {"PIXMINT.XXX", {1, 0, 1, 0, 98}}},
          {[](ScriptedHost& host) { loadByKey(host, "three"); }, keys(".c")},
-         {keys("s"), keys("y"), keys("z")},
+         {keys("s"), keys("y")},
          joined({three[0], filled64(), three[2]}),
          "",
          "The sprite file was not changed."},
@@ -111,6 +111,21 @@ std::vector<WriteOperation> writeOperations() {
              });
          }},
          {savePaletteAs("old"), keys("y")},
+         paletteFile(9),
+         "",
+         "The palette was not saved."},
+        {"palette save new",
+         "NEW.PAL",
+         std::nullopt,
+         {},
+         {[](ScriptedHost& host) {
+             host.then([] {
+                 const auto colours = paletteFile(9);
+                 for (int i = 0; i < 256; ++i)
+                     SetColorRegister(i, colours[3 * i], colours[3 * i + 1], colours[3 * i + 2]);
+             });
+         }},
+         {savePaletteAs("new")},
          paletteFile(9),
          "",
          "The palette was not saved."},
@@ -208,11 +223,12 @@ bool expectOldOrNew(const WriteOperation& operation, const OperationRun& run) {
     std::set<std::string> expected = withoutFiller(run.namesBefore);
     std::set<std::string> names = withoutFiller(directoryNames());
     if (done) expected.insert(operation.file);
-    // A "PIXMINT.XXX" left over from before goes with a write-back that is done; one that
-    // failed may or may not have got as far as deleting it.
-    if (expected.contains("PIXMINT.XXX")) {
-        expected.erase("PIXMINT.XXX");
-        if (!done) names.erase("PIXMINT.XXX");
+    // A temporary file that a killed run left may be gone or not: its removal comes first and
+    // does not stop the write when it fails (the tests of the removal are elsewhere).
+    for (const std::string& name : run.namesBefore) {
+        if (!name.starts_with(".pixmint-")) continue;
+        expected.erase(name);
+        names.erase(name);
     }
     EXPECT_EQ(names, expected) << "left behind: " << namesAdded(run);
     return done;

@@ -30,8 +30,9 @@ struct WriteOperation {
     const char* notDone;              // the words that tell the user that nothing was written
 };
 
-// The six ways: save new, overwrite, append, write-back (also over a "PIXMINT.XXX" left from
-// before), palette save (over a palette file) and options save. The sprites are 64 × 64 (records
+// The ways: save new, overwrite, append, write-back (also among a temporary file that a killed
+// run left and the scratch file "PIXMINT.XXX" of old versions), palette save (over a palette
+// file and into a new one) and options save. The sprites are 64 × 64 (records
 // of 4,100 bytes, more than a page of memory).
 std::vector<WriteOperation> writeOperations();
 const WriteOperation& writeOperation(const std::string& name);

@@ -46,17 +46,14 @@ bool refused(const std::function<void()>& action) {
 TEST(WriteProtection, WriteProtectedFileIsNotReplacedThoughItsDirectoryIsWritable) {
     TempDirectory directory;
     writeFile("SHIP.SPR", {1, 2, 3});
-    writeFile("PIXMINT.XXX", {9});
-    for (const char* name : {".", "SHIP.SPR", "PIXMINT.XXX"})
-        ASSERT_EQ(::chown(name, nobody, nobody), 0) << name;
+    for (const char* name : {".", "SHIP.SPR"}) ASSERT_EQ(::chown(name, nobody, nobody), 0) << name;
     fs::permissions("SHIP.SPR", fs::perms(0444));
     const auto result = asNobody([] {
         const std::vector<std::uint8_t> bytes = {7};
-        return refused([&] { ReplaceFileContents("SHIP.SPR", bytes); }) &&
-               refused([] { MoveFileOver("PIXMINT.XXX", "SHIP.SPR"); });
+        return refused([&] { ReplaceFileContents("SHIP.SPR", bytes); });
     });
     if (!result) GTEST_SKIP() << "cannot run a child process as the user nobody here";
-    EXPECT_EQ(*result, 0) << "both replacements refused with permission denied";
+    EXPECT_EQ(*result, 0) << "the replacement refused with permission denied";
     EXPECT_EQ(readFile("SHIP.SPR"), (std::vector<std::uint8_t>{1, 2, 3}));
     EXPECT_EQ(fs::status("SHIP.SPR").permissions(), fs::perms(0444));
 }

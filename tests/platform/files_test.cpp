@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/file_faults.h"
 #include "tests/support/machine_test.h"
 #include "tests/support/temp_directory.h"
 
@@ -161,9 +162,11 @@ TEST_F(FileTest, FailuresRaiseTheirNumbers) {
 }
 
 TEST_F(FileTest, AFullDiskIsError61) {
-    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    FileOpen(1, "/dev/full");
-    EXPECT_EQ(errorOf([] { FileWriteByte(1, 1); }), error_number::diskFull);
+    FileOpen(1, "data.bin");
+    SetFileCallHook([](FileCall call) { return call == FileCall::write ? ENOSPC : 0; });
+    const int error = errorOf([] { FileWriteByte(1, 1); });
+    SetFileCallHook(nullptr);
+    EXPECT_EQ(error, error_number::diskFull);
 }
 
 TEST_F(FileTest, RunningOutOfFileHandlesIsError67) {

@@ -55,13 +55,15 @@ TEST_F(KeyboardTest, WaitForKeyLeavesTheKeyForTheNextRead) {
 
 TEST_F(KeyboardTest, GetKeyWaitsAndTakesTheKeyOut) {
     ScriptedHost host;
-    host.wait(30).type("q");
-    const auto keys = host.evaluate([] {
+    long typedAt = 0, returnedAt = 0;
+    host.wait(30).then([&] { typedAt = host.polls(); }).type("q");
+    const auto keys = host.evaluate([&] {
         const std::string first = GetKey();
+        returnedAt = host.polls();
         return first + "|" + PollKey();
     });
     EXPECT_EQ(keys, "q|");
-    EXPECT_GE(host.polls(), 30);
+    EXPECT_GT(returnedAt, typedAt) << "GetKey returned before the key was typed";
 }
 
 TEST_F(KeyboardTest, TheBufferHolds15KeysAndDropsTheRest) {

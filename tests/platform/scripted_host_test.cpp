@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/colour_registers.h"
 #include "platform/errors.h"
@@ -45,15 +47,67 @@ TEST_F(ScriptedHostTest, AfterZeroAppliesTheStepAtTheFirstPoll) {
 }
 
 TEST_F(ScriptedHostTest, EndsARunThatPollsForEverWhenTheStepsAreUsedUp) {
+    // A program that waits on the retrace never counts as settled, so its steps come by their
+    // polls alone.
     ScriptedHost host(4);
     host.type("ab");
     const auto code = host.run([] {
-        for (;;) PollKey();
+        for (;;) WaitVerticalRetrace();
     });
     EXPECT_FALSE(code);
     EXPECT_TRUE(host.ranOut());
     EXPECT_TRUE(host.finished());
     EXPECT_EQ(host.polls(), 4 * 4 + 4);  // four steps, then as many polls again
+}
+
+TEST_F(ScriptedHostTest, AProgramWaitingForInputGetsTheNextStepAtOnce) {
+    // As a window host sleeps until the user does something, a program with nothing to do gets
+    // the next step without its polls.
+    ScriptedHost host(100);
+    host.moveTo(10, 0).moveTo(20, 0).moveTo(30, 0);
+    std::vector<int> seen;
+    host.run([&] {
+        for (;;) {
+            PollKey();
+            if (const int x = MouseState().x; seen.empty() || seen.back() != x) seen.push_back(x);
+        }
+    });
+    EXPECT_EQ(seen, (std::vector<int>{0, 10, 20, 30}));
+    EXPECT_TRUE(host.ranOut());
+    EXPECT_LT(host.polls(), 2 * 100) << "three steps of 100 polls, then 100 polls to the end";
+}
+
+TEST_F(ScriptedHostTest, HeldInputKeepsTheProgramPollingForItsSteps) {
+    // A program that repeats something while a button or a key is held needs its passes: the
+    // release comes after its polls, not when the program looks idle.
+    const struct {
+        const char* held;
+        std::function<void(ScriptedHost&)> down, up;
+        std::function<bool()> isDown;
+    } cases[] = {
+        {"button", [](ScriptedHost& h) { h.press(); }, [](ScriptedHost& h) { h.release(); },
+         [] { return MouseState().buttons == 1; }},
+        {"key", [](ScriptedHost& h) { h.keyDown(scan_code::left, 0); },
+         [](ScriptedHost& h) { h.keyUp(scan_code::left); },
+         [] { return ReadScanCode() == scan_code::left; }},
+    };
+    for (const auto& c : cases) {
+        ResetMachine();
+        ScriptedHost host(4);
+        c.down(host);
+        host.wait(200);
+        c.up(host);
+        long passesHeld = 0;
+        host.run([&] {
+            for (;;) {
+                PollKey();
+                if (c.isDown()) ++passesHeld;
+            }
+        });
+        // Two polls a pass over the 200 polls of the hold.
+        EXPECT_GE(passesHeld, 100) << c.held;
+        EXPECT_LE(passesHeld, 104) << c.held;
+    }
 }
 
 TEST_F(ScriptedHostTest, ClockMovesByARetraceTickPerWaitAndByWhatStepsPass) {

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+// What the fuzz targets of the converter share.
+
+// Whether a PNG's header asks for a picture within the reader's limits but of more than 65,536
+// pixels: the reader rightly takes megabytes for it, more than a fuzz run lets any reader take
+// (one allocation of 1 MB), so such inputs are passed over. Pictures beyond the limits are kept:
+// they are refused before any memory is taken.
+bool pngTooLargeToFuzz(std::span<const std::uint8_t> bytes);
