@@ -18,6 +18,7 @@
 #include "files/sprite_load.h"
 #include "files/sprite_save.h"
 #include "files/write_back.h"
+#include "platform/errors.h"
 #include "text13_2/frame.h"
 #include "text13_2/menu.h"
 
@@ -192,8 +193,15 @@ void newSprites() {
 
 void saveSpritesCommand() {
     if (editor.fileLoaded) {
-        writeBackChanges();
-        // What the file holds now tells which sprites were saved: those answered "n" were not.
+        // What the file holds afterwards tells which sprites were saved: those answered "n" were
+        // not. Each "y" is written at once, so this holds also when an end request cut the
+        // dialogue short.
+        try {
+            writeBackChanges();
+        } catch (const EndRequest&) {
+            noteWhatTheSpriteFileHolds();
+            throw;
+        }
         noteWhatTheSpriteFileHolds();
     } else {
         saveSprites();

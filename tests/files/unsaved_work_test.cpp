@@ -362,4 +362,19 @@ TEST(UnsavedWork, APencilStrokeCutShortKeepsTheCellsItPainted) {
     EXPECT_EQ(spriteTable[1].pixels[1 * 12 + 2], 1);
 }
 
+TEST(UnsavedWork, AWriteBackCutShortCountsWhatItWroteAsSaved) {
+    EditorScenario scenario;
+    writeFile("TWO.SPR", joined({spriteRecord(12, 12, 5), spriteRecord(12, 12, 50)}));
+    loadByKey(scenario.host, "two");
+    scenario.host.type("c.c");  // both sprites filled with colour 1
+    scenario.host.type("s").type("y").type("z").wait(20).closeWindow().type("n").wait(20);
+    // Sprite 1 is in the file now; undoing the fill of sprite 2 leaves nothing unsaved.
+    scenario.host.tapKey(44, 26, 12).wait(30);
+    EXPECT_EQ(scenario.run(), std::nullopt);
+    std::vector<std::uint8_t> filled = {12, 0, 12, 0};
+    filled.resize(4 + 144, 1);
+    EXPECT_EQ(readFile("TWO.SPR"), joined({filled, spriteRecord(12, 12, 50)}));
+    EXPECT_FALSE(machine.unsavedWork);
+}
+
 }  // namespace
