@@ -5,14 +5,18 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SMOKE_SECONDS ?= 60
 BENCH_BUILD ?= build-bench
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 
-.PHONY: run test build build-asan build-fuzz deps deps-fuzz fuzz-smoke fuzz-long bench bench-window
+.PHONY: run test build build-asan build-fuzz deps deps-fuzz fuzz-smoke fuzz-long bench bench-window \
+	configure install deb
 
 deps:
 	@scripts/install-deps.sh
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD) -DPIXMINT_WERROR=ON >/dev/null
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The same tests once more with AddressSanitizer and UndefinedBehaviorSanitizer, which stop at
@@ -37,9 +41,23 @@ fuzz-smoke: build-fuzz
 fuzz-long: build-fuzz
 	scripts/fuzz.sh $(FUZZ_BUILD) 600
 
-run: build
+# Only the editor and its data files, not the tests.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target pixmint data_files
 	@scripts/prepare-sprites.sh $(BUILD)
 	cd sprites && ../$(BUILD)/editor/pixmint
+
+# Both programs, their data files, the desktop entry and icon, the manual pages and the README,
+# under PREFIX (bin/, share/).
+install: configure
+	cmake --build $(BUILD) -j $(JOBS) --target installation
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package of the same, checked by lintian.
+deb: configure
+	cmake --build $(BUILD) -j $(JOBS) --target installation
+	cd $(BUILD) && cpack -G DEB
+	lintian --fail-on error $(BUILD)/pixmint_*.deb
 
 test: build build-asan build-fuzz
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

@@ -18,11 +18,9 @@ struct OptionRule {
 constexpr OptionRule exportRules[] = {
     {"--palette", true}, {"--sheet", true},  {"--each", false}, {"--transparent", true},
     {"--scale", true},   {"--format", true}, {"--name", true}};
-constexpr OptionRule importRules[] = {{"--palette", true},
-                                      {"--append", false},
-                                      {"--cell", true},
-                                      {"--scale", true},
-                                      {"--transparent", true}};
+constexpr OptionRule importRules[] = {{"--palette", true},     {"--append", false},
+                                      {"--cell", true},        {"--scale", true},
+                                      {"--transparent", true}, {"--remap", false}};
 constexpr OptionRule paletteRules[] = {{"--format", true}};
 
 struct Words {
@@ -48,10 +46,9 @@ const OptionRule* ruleFor(std::span<const OptionRule> rules, std::string_view na
     return nullptr;
 }
 
-// Sorts the words after the command into file names and options; std::nullopt when one of them
-// asks for help.
-std::optional<Words> splitWords(std::string_view command, std::span<const std::string> words,
-                                std::span<const OptionRule> rules) {
+// Sorts the words after the command into file names and options.
+Words splitWords(std::string_view command, std::span<const std::string> words,
+                 std::span<const OptionRule> rules) {
     Words result;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < words.size(); ++i) {
@@ -64,7 +61,6 @@ std::optional<Words> splitWords(std::string_view command, std::span<const std::s
             optionsEnded = true;
             continue;
         }
-        if (isHelp(word)) return std::nullopt;
         const auto equals = word.find('=');
         const std::string name = word.substr(0, equals);
         const OptionRule* rule = ruleFor(rules, name);
@@ -200,6 +196,7 @@ Command importCommand(const Words& words) {
     if (const auto cell = words.value("--cell")) options.cell = cellOption(*cell);
     options.scale = scaleOption(words);
     options.transparentIndex = indexOption(words).value_or(0);
+    options.remap = words.has("--remap");
     return options;
 }
 
@@ -227,22 +224,17 @@ Command paletteCommand(const Words& words) {
 }  // namespace
 
 Command parseCommandLine(std::span<const std::string> arguments) {
+    // A request for help anywhere before "--" is answered, whatever the other words are.
+    for (const std::string& word : arguments) {
+        if (word == "--") break;
+        if (isHelp(word)) return HelpRequest{};
+    }
     if (arguments.empty()) throw UsageError("no command given");
     const std::string& command = arguments[0];
-    if (isHelp(command)) return HelpRequest{};
     const auto rest = arguments.subspan(1);
-    if (command == "export") {
-        const auto words = splitWords(command, rest, exportRules);
-        return words ? exportCommand(*words) : HelpRequest{};
-    }
-    if (command == "import") {
-        const auto words = splitWords(command, rest, importRules);
-        return words ? importCommand(*words) : HelpRequest{};
-    }
-    if (command == "palette") {
-        const auto words = splitWords(command, rest, paletteRules);
-        return words ? paletteCommand(*words) : HelpRequest{};
-    }
+    if (command == "export") return exportCommand(splitWords(command, rest, exportRules));
+    if (command == "import") return importCommand(splitWords(command, rest, importRules));
+    if (command == "palette") return paletteCommand(splitWords(command, rest, paletteRules));
     throw UsageError("unknown command \"" + command + "\"");
 }
 
@@ -252,7 +244,7 @@ std::string helpText() {
                          [--transparent INDEX] [--scale N]
   pixmint-convert export SPRITES.SPR OUT --format c|asm [--name NAME] [--palette FILE]
   pixmint-convert import IN.png OUT.SPR [--palette FILE] [--append] [--cell WxH]
-                         [--scale N] [--transparent INDEX]
+                         [--scale N] [--transparent INDEX] [--remap]
   pixmint-convert palette IN OUT [--format pal|gpl|jasc|png]
   pixmint-convert --help
 
@@ -280,6 +272,8 @@ import   Reads a PNG into a sprite file. An indexed PNG keeps its indices; any o
            --scale N            undo an enlargement: each N x N block is one pixel
            --transparent INDEX  what pixels of alpha below 128 become (index 0 otherwise)
            --append             add the sprites to the end of OUT.SPR
+           --remap              an indexed PNG's colours, not its indices: each colour it
+                                uses takes the nearest palette colour
 palette  Converts a palette between the 768-byte .PAL, GIMP .gpl, JASC-PAL and a PNG's
          palette. The input's format is told by its content, the output's by its
          extension (.pal, .gpl, .png) or by --format (JASC-PAL needs --format jasc).

@@ -38,6 +38,7 @@ struct ImportOptions {
     std::optional<SpriteSize> cell;
     std::optional<int> scale;
     std::uint8_t transparentIndex = 0;  // what pixels of alpha below 128 become
+    bool remap = false;                 // an indexed PNG's colours go to the nearest registers
 };
 
 struct PaletteOptions {

@@ -1,3 +1,7 @@
+#include <array>
+#include <cmath>
+#include <iomanip>
+
 #include "convert/commands.h"
 #include "convert/conversion_errors.h"
 #include "convert/layout_note.h"
@@ -36,6 +40,45 @@ IndexedImage keptIndices(const std::string& name, const PngPicture& picture, con
     return image;
 }
 
+// --remap: an indexed PNG by its colours. Each colour of its own palette that it uses goes to
+// the nearest palette register, by the rule for truecolour pixels; the user is told how far the
+// worst of them had to go. Indices past its own palette have no colour and are kept.
+IndexedImage remappedIndices(const std::string& name, const PngPicture& picture,
+                             const Palette& palette, std::ostream& notes) {
+    std::array<bool, 256> used{};
+    for (std::uint8_t index : picture.pixels) used[index] = true;
+    NearestColour nearest(palette);
+    std::array<std::uint8_t, 256> registerOf{};
+    int inUse = 0, inexact = 0, worst = 0, worstDistance = 0;
+    for (int i = 0; i < 256; ++i) {
+        registerOf[i] = static_cast<std::uint8_t>(i);
+        if (!used[i] || i >= static_cast<int>(picture.palette.size())) continue;
+        const Rgb6 colour = sixBitColour(picture.palette[i]);
+        registerOf[i] = nearest.indexOf(colour);
+        const int distance = squaredDistance(colour, palette[registerOf[i]]);
+        ++inUse;
+        inexact += distance > 0;
+        if (distance > worstDistance) {
+            worst = i;
+            worstDistance = distance;
+        }
+    }
+    IndexedImage image(picture.width, picture.height);
+    for (std::size_t k = 0; k < image.indices.size(); ++k) {
+        image.indices[k] = registerOf[picture.pixels[k]];
+    }
+    std::ostream& line = note(notes) << name << ": " << inUse << " colours in use, ";
+    if (inexact == 0) {
+        line << "all of them in the palette; the largest colour error is 0\n";
+    } else {
+        line << inexact << " of them not in the palette took the nearest; the largest colour "
+             << "error is " << std::fixed << std::setprecision(1)
+             << std::sqrt(static_cast<double>(worstDistance)) << " at its index " << worst
+             << ", now register " << int(registerOf[worst]) << " (in 6-bit steps)\n";
+    }
+    return image;
+}
+
 // Any other PNG, each pixel mapped to the nearest palette colour in 6 bits.
 IndexedImage nearestIndices(const std::string& name, const PngPicture& picture,
                             const Palette& palette, std::uint8_t transparentIndex,
@@ -58,6 +101,16 @@ IndexedImage nearestIndices(const std::string& name, const PngPicture& picture,
                     << " pixels have no exact colour in the palette and took the nearest\n";
     }
     return image;
+}
+
+// The picture's pixels as indices of the palette.
+IndexedImage paletteIndices(const ImportOptions& options, const PngPicture& picture,
+                            const Palette& palette, std::ostream& notes) {
+    if (!picture.indexed) {
+        return nearestIndices(options.pngFile, picture, palette, options.transparentIndex, notes);
+    }
+    if (options.remap) return remappedIndices(options.pngFile, picture, palette, notes);
+    return keptIndices(options.pngFile, picture, palette, notes);
 }
 
 // The layout a note of export gives, when there is one and it fits the picture.
@@ -149,10 +202,7 @@ void runImport(const ImportOptions& options, std::ostream& notes) {
     std::vector<std::uint8_t> bytes;
     if (options.append) bytes = bytesToAppendTo(options.spriteFile, plan.layout.sprites.size());
     const Palette palette = paletteForSprites(options.paletteFile, notes);
-    const IndexedImage indices =
-        picture.indexed
-            ? keptIndices(options.pngFile, picture, palette, notes)
-            : nearestIndices(options.pngFile, picture, palette, options.transparentIndex, notes);
+    const IndexedImage indices = paletteIndices(options, picture, palette, notes);
     IndexedImage reduced;
     try {
         reduced = reduce(indices, plan.scale);

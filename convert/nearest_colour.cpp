@@ -1,11 +1,11 @@
 #include "convert/nearest_colour.h"
 
-namespace {
-
 int squaredDistance(Rgb6 a, Rgb6 b) {
     const int red = a.red - b.red, green = a.green - b.green, blue = a.blue - b.blue;
     return red * red + green * green + blue * blue;
 }
+
+namespace {
 
 // Components keep their low 6 bits, as the registers do.
 Rgb6 sixBitsOnly(Rgb6 colour) {

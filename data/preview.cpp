@@ -95,20 +95,6 @@ void drawToolBox(const std::vector<std::uint8_t>& icons) {
     }
 }
 
-RgbImage enlarged(const RgbImage& image, int scale) {
-    RgbImage big{image.width * scale, image.height * scale, {}};
-    big.rgb.resize(static_cast<std::size_t>(big.width) * big.height * 3);
-    for (int y = 0; y < big.height; ++y) {
-        for (int x = 0; x < big.width; ++x) {
-            const std::size_t from =
-                (static_cast<std::size_t>(y / scale) * image.width + x / scale) * 3;
-            const std::size_t to = (static_cast<std::size_t>(y) * big.width + x) * 3;
-            for (int c = 0; c < 3; ++c) big.rgb[to + c] = image.rgb[from + c];
-        }
-    }
-    return big;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -129,7 +115,7 @@ int main(int argc, char** argv) {
         drawSmallFont(glyphStore.data() + 2);
         drawConsoleFont();
         drawToolBox(icons);
-        WritePng(argv[2], enlarged(RenderScreen(), scale < 1 ? 1 : scale));
+        WritePng(argv[2], ScaledImage(RenderScreen(), scale < 1 ? 1 : scale));
     } catch (const std::exception& error) {
         std::cerr << error.what() << '\n';
         return 1;

@@ -13,8 +13,10 @@
 #include "files/options.h"
 #include "files/palette_files.h"
 #include "files/recovery_offer.h"
+#include "files/sprite_load.h"
 #include "platform/console.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/font.h"
 #include "platform/graphics.h"
 #include "platform/mouse.h"
@@ -24,7 +26,15 @@ namespace {
 [[noreturn]] void dataFilesMissing() {
     SetDisplayMode(DisplayMode::text);
     PrintText("Error : can't find all data files !", true);
-    EndProgram(0);
+    EndProgram(1);
+}
+
+// A data file of the current directory, else the one of the data directory; the name as it is
+// when neither holds it, so that reading it fails as it would have.
+std::string dataFilePath(const std::string& name, const std::string& dataDirectory) {
+    if (dataDirectory.empty() || FileExists(name)) return name;
+    const std::string installed = dataDirectory + "/" + name;
+    return FileExists(installed) ? installed : name;
 }
 
 std::span<std::uint8_t> iconTableBytes() {
@@ -43,13 +53,14 @@ bool iconsFitTheirBlocks() {
     return true;
 }
 
-void startUp() {
+void startUp(const StartRequest& request) {
     resetEditorMemory();
     clearUndoHistory();
     SetDisplayMode(DisplayMode::graphics);
-    loadDataFiles();
+    loadDataFiles(request.dataDirectory);
     noteSpritesSaved();
     noteColoursSaved();
+    if (request.spriteFile) loadSpriteFileAtStart(*request.spriteFile);
     redrawScreen();
     MouseReset();
     MouseShow();
@@ -70,23 +81,23 @@ void startUp() {
 
 }  // namespace
 
-void loadDataFiles() {
+void loadDataFiles(const std::string& dataDirectory) {
     try {
-        loadMemoryImage("scr13_3.bsv", glyphStore);
+        loadMemoryImage(dataFilePath("scr13_3.bsv", dataDirectory), glyphStore);
         SetFont(6, 6, fontGlyphs());
-        loadMemoryImage("icons.bsv", iconTableBytes());
+        loadMemoryImage(dataFilePath("icons.bsv", dataDirectory), iconTableBytes());
         if (!iconsFitTheirBlocks()) dataFilesMissing();
         readOptions();
-        editor.paletteFileName = "MAIN.PAL";
+        editor.paletteFileName = dataFilePath("MAIN.PAL", dataDirectory);
         loadPalette(editor.paletteFileName);
     } catch (const PlatformError&) {
         dataFilesMissing();
     }
 }
 
-void startEditor() {
+void startEditor(const StartRequest& request) {
     try {
-        startUp();
+        startUp(request);
     } catch (const EndRequest&) {
         exitEditor();  // nothing is unsaved before the first pass
     } catch (const PlatformError& error) {
@@ -117,5 +128,5 @@ void fatalError(int n) {
     PrintNumber(n);
     PrintText(" occurred : ", true);
     if (n == error_number::outOfMemory) PrintText("out of memory", true);
-    EndProgram(0);
+    EndProgram(1);
 }

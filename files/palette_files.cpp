@@ -1,6 +1,7 @@
 #include "files/palette_files.h"
 
 #include <optional>
+#include <vector>
 
 #include "editor/editor.h"
 #include "editor/grid.h"
@@ -8,6 +9,7 @@
 #include "files/dialogue_files.h"
 #include "files/file_error_report.h"
 #include "files/palette_format.h"
+#include "files/png_picture.h"
 #include "files/yes_no_question.h"
 #include "platform/colour_registers.h"
 #include "platform/console.h"
@@ -33,11 +35,15 @@ std::string askForPaletteName() {
     return name;
 }
 
-// Reads the named file into the colour registers; false when it is missing.
-bool readPaletteFile(const std::string& name) {
-    if (!openExistingFile(paletteFileNumber, name)) return false;
-    setColourRegisters(parsePalette(readAndCloseFile(paletteFileNumber, paletteFileSize)));
-    return true;
+enum class PaletteRead { loaded, missing, pngPicture };
+
+// Reads the named file into the colour registers, unless it is missing or a PNG picture.
+PaletteRead readPaletteFile(const std::string& name) {
+    if (!openExistingFile(paletteFileNumber, name)) return PaletteRead::missing;
+    const std::vector<std::uint8_t> bytes = readAndCloseFile(paletteFileNumber, paletteFileSize);
+    if (startsWithPngSignature(bytes)) return PaletteRead::pngPicture;
+    setColourRegisters(parsePalette(bytes));
+    return PaletteRead::loaded;
 }
 
 // Asks for the name to save under, with the palette files listed above; upper case, ".PAL"
@@ -83,12 +89,18 @@ void loadPalette(const std::string& given) {
     try {
         if (name.empty()) name = askForPaletteName();
         if (name.empty()) return;
-        if (readPaletteFile(name)) {
+        const PaletteRead read = readPaletteFile(name);
+        if (read == PaletteRead::loaded) {
             editor.paletteFileName = name;
             noteColoursSaved();
             return;
         }
-        PrintText("This file does not exist.", true);
+        if (read == PaletteRead::pngPicture) {
+            printPngPictureRefusal(name, "palette", "palette", ".PAL");
+            PrintText("The palette was not changed.", true);
+        } else {
+            PrintText("This file does not exist.", true);
+        }
     } catch (const PlatformError& error) {
         printFileError(error, "The palette was not changed.");
     }

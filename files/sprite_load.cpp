@@ -3,17 +3,21 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "editor/editor.h"
 #include "editor/saved_work.h"
 #include "editor/sprite_store.h"
 #include "files/dialogue_files.h"
 #include "files/file_error_report.h"
+#include "files/palette_files.h"
+#include "files/png_picture.h"
 #include "files/sprite_file_format.h"
 #include "files/text_screen_dialogue.h"
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/graphics.h"
 #include "platform/keyboard.h"
 
 namespace {
@@ -23,6 +27,7 @@ constexpr int countColumn = 27;  // just after "Loading... sprite number :"
 // Enough for a full table and the first two bytes after it, which tell that more records follow.
 constexpr std::size_t longestUsefulFile = longestSpriteFile + 1;
 constexpr const char* formerSpritesKept = "Former sprite(s) still in memory restored.";
+constexpr const char* startSpriteKept = "The editor starts with a blank sprite.";
 
 // A record goes into its slot as the file layer would read it: the two words and the pixel bytes;
 // the slot's room past the pixels keeps what it held.
@@ -57,23 +62,29 @@ void reportCuts(const SpriteFileContents& contents, int loaded) {
 }
 
 // Reads and checks the whole file first; the sprites in memory change only when it holds at
-// least one record that fits a slot.
-void loadNamedFile(const std::string& typed) {
+// least one record that fits a slot. True when every record of the file was loaded and nothing
+// needed to be said about it. `unchanged` says what the user has when nothing was loaded.
+bool loadNamedFile(const std::string& typed, const char* unchanged) {
     const std::string name = withExtension(typed, ".SPR");
     if (!openExistingFile(spriteFileNumber, name)) {
         PrintText("This file does not exist.", true);
-        PrintText(formerSpritesKept, true);
-        return;
+        PrintText(unchanged, true);
+        return false;
     }
     const std::string path = ResolveFileName(name);
-    const SpriteFileContents contents =
-        parseSpriteFile(readAndCloseFile(spriteFileNumber, longestUsefulFile));
+    const std::vector<std::uint8_t> bytes = readAndCloseFile(spriteFileNumber, longestUsefulFile);
+    if (startsWithPngSignature(bytes)) {
+        printPngPictureRefusal(name, "sprite file", "import", ".SPR");
+        PrintText(unchanged, true);
+        return false;
+    }
+    const SpriteFileContents contents = parseSpriteFile(bytes);
     if (contents.records.empty()) {
         PrintText(
             contents.oversizedRecord ? oversizedRecordText(1) + "." : "This file holds no sprite.",
             true);
-        PrintText(formerSpritesKept, true);
-        return;
+        PrintText(unchanged, true);
+        return false;
     }
     editor.spriteFileName = upperCase(name);
     editor.spriteFilePath = path;
@@ -92,7 +103,14 @@ void loadNamedFile(const std::string& typed) {
     if (contents.moreThanSlots || contents.oversizedRecord || contents.cutShort) {
         PrintText("", true);
         reportCuts(contents, n);
+        return false;
     }
+    return true;
+}
+
+void printPressAnyKey() {
+    PrintText("", true);
+    PrintText("Press any key to continue..", true);
 }
 
 }  // namespace
@@ -105,12 +123,32 @@ void loadSprites() {
             PrintText("", true);
             const std::string name = trimBlanks(InputLine("\x10 ", false));
             PrintText("", true);
-            if (!name.empty()) loadNamedFile(name);
+            if (!name.empty()) loadNamedFile(name, formerSpritesKept);
         } catch (const PlatformError& error) {
             printFileError(error, formerSpritesKept);
         }
-        PrintText("", true);
-        PrintText("Press any key to continue..", true);
+        printPressAnyKey();
         WaitForKey();
     });
+}
+
+void loadSpriteFileAtStart(const std::string& name) {
+    const Palette colours = colourRegisters();
+    SetDisplayMode(DisplayMode::text);
+    PrintText("\x10 " + name, true);
+    PrintText("", true);
+    bool loadedWhole = false;
+    try {
+        loadedWhole = loadNamedFile(name, startSpriteKept);
+    } catch (const PlatformError& error) {
+        printFileError(error, startSpriteKept);
+    }
+    // The key that ends the message is taken out of the buffer: it was pressed to go on, not to
+    // run a command in the editor that has not shown itself yet.
+    if (!loadedWhole) {
+        printPressAnyKey();
+        GetKey();
+    }
+    SetDisplayMode(DisplayMode::graphics);
+    setColourRegisters(colours);
 }

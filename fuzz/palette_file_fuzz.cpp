@@ -1,6 +1,7 @@
 // Palette files of any bytes, read as the start-up and every text-screen dialogue read them:
 // each register gets its three bytes' low 6 bits, bytes missing at the end read as 0, bytes after
-// the 768th are not read, and an empty file counts as missing and changes no register.
+// the 768th are not read, and an empty file counts as missing and a PNG picture is refused: both
+// change no register.
 
 #include <cstdint>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include "editor/editor.h"
 #include "files/palette_files.h"
 #include "files/palette_format.h"
+#include "files/png_picture.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/colour_registers.h"
 #include "platform/graphics.h"
@@ -49,6 +51,10 @@ void checkLoadPalette(std::span<const std::uint8_t> file, const Palette& expecte
         expect(colourRegisters() == DefaultVgaPalette(), "an empty file changes no register");
         expect(!std::filesystem::exists(fileName), "an empty palette file is deleted");
         expect(editor.paletteFileName == "MAIN.PAL", "an empty file does not become current");
+    } else if (startsWithPngSignature(file)) {
+        expect(colourRegisters() == DefaultVgaPalette(), "a PNG picture changes no register");
+        expect(std::filesystem::exists(fileName), "a PNG picture is left where it is");
+        expect(editor.paletteFileName == "MAIN.PAL", "a PNG picture does not become current");
     } else {
         expect(colourRegisters() == expected, "the registers hold the file's colours");
         expect(editor.paletteFileName == fileName, "a loaded file becomes the current palette");

@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto exitCode = host.run([] { startEditor(); });
     const bool damaged = size < memoryImageHeaderSize || !everyIconFits();
     if (damaged) {
-        expect(exitCode == 0, "a damaged icons.bsv ends the program with exit code 0");
+        expect(exitCode == 1, "a damaged icons.bsv ends the program with exit code 1");
         expect(VisibleTextRows() == "Error : can't find all data files !\n",
                "a damaged icons.bsv gives the data-files message");
         expect(screenBlank(), "nothing is drawn before the data-files message");

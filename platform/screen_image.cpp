@@ -101,3 +101,28 @@ RgbImage ReadPng(const std::string& path) {
     png_destroy_read_struct(&png, &info, nullptr);
     return image;
 }
+
+RgbImage ScaledImage(const RgbImage& image, int scale) {
+    RgbImage big{image.width * scale, image.height * scale, {}};
+    big.rgb.resize(static_cast<std::size_t>(big.width) * big.height * 3);
+    for (int y = 0; y < big.height; ++y) {
+        for (int x = 0; x < big.width; ++x) {
+            const std::size_t from =
+                (static_cast<std::size_t>(y / scale) * image.width + x / scale) * 3;
+            const std::size_t to = (static_cast<std::size_t>(y) * big.width + x) * 3;
+            for (int c = 0; c < 3; ++c) big.rgb[to + c] = image.rgb[from + c];
+        }
+    }
+    return big;
+}
+
+RgbImage CroppedImage(const RgbImage& image, int x, int y, int width, int height) {
+    RgbImage part{width, height, {}};
+    part.rgb.reserve(static_cast<std::size_t>(width) * height * 3);
+    for (int row = y; row < y + height; ++row) {
+        const auto start =
+            image.rgb.begin() + (static_cast<std::ptrdiff_t>(row) * image.width + x) * 3;
+        part.rgb.insert(part.rgb.end(), start, start + width * 3);
+    }
+    return part;
+}

@@ -14,6 +14,10 @@ struct RgbImage {
 
 RgbImage RenderScreen();
 
+// The part of an image from (x, y), width × height pixels, each pixel made scale × scale.
+RgbImage ScaledImage(const RgbImage& image, int scale);
+RgbImage CroppedImage(const RgbImage& image, int x, int y, int width, int height);
+
 // A 6-bit colour component as 8 bits: v × 255 / 63, rounded.
 inline std::uint8_t ScaleComponent(std::uint8_t sixBits) {
     return static_cast<std::uint8_t>((sixBits * 255 + 31) / 63);

@@ -48,11 +48,13 @@ TEST(CommandLine, ImportDefaultsAndCellSizes) {
     EXPECT_FALSE(plain.cell);
     EXPECT_FALSE(plain.scale);
     EXPECT_EQ(plain.transparentIndex, 0);
+    EXPECT_FALSE(plain.remap);
     const auto cut = std::get<ImportOptions>(
         parse({"import", "--append", "a.png", "--cell", "64X1", "A.SPR", "--scale", "16"}));
     EXPECT_TRUE(cut.append);
     EXPECT_EQ(cut.cell, (SpriteSize{64, 1}));
     EXPECT_EQ(cut.scale, std::optional<int>(16));
+    EXPECT_TRUE(std::get<ImportOptions>(parse({"import", "a.png", "A.SPR", "--remap"})).remap);
 }
 
 TEST(CommandLine, DoubleDashEndsTheOptions) {
@@ -72,14 +74,23 @@ TEST(CommandLine, PaletteOutputFormatFromTheExtensionOrFormat) {
     EXPECT_EQ(format({"palette", "in", "out.xyz", "--format=gpl"}), PaletteFormat::gimp);
 }
 
+// Also after a word that would be an error: an unknown command or option, a bad value.
 TEST(CommandLine, HelpAnywhere) {
-    for (const auto& arguments : std::vector<std::vector<std::string>>{{"--help"},
-                                                                       {"-h"},
-                                                                       {"export", "--help"},
-                                                                       {"import", "a", "-h"},
-                                                                       {"palette", "--help"}}) {
+    for (const auto& arguments :
+         std::vector<std::vector<std::string>>{{"--help"},
+                                               {"-h"},
+                                               {"export", "--help"},
+                                               {"import", "a", "-h"},
+                                               {"palette", "--help"},
+                                               {"bogus", "--help"},
+                                               {"export", "--bogus", "--help"},
+                                               {"import", "a.png", "b.spr", "--scale", "99", "-h"},
+                                               {"export", "--palette", "--help", "a", "b"}}) {
         EXPECT_TRUE(std::holds_alternative<HelpRequest>(parse(arguments)));
     }
+    // After "--" it is a file name.
+    const auto options = std::get<ImportOptions>(parse({"import", "--", "--help", "b.spr"}));
+    EXPECT_EQ(options.pngFile, "--help");
 }
 
 TEST(CommandLine, BadUsageIsAUsageErrorWithItsReason) {

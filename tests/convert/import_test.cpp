@@ -130,6 +130,44 @@ TEST(Import, IndexedPngKeepsItsIndicesAtAnyDepthAndInterlaced) {
               "the indices it uses; the indices are kept\n");
 }
 
+// --remap takes an indexed PNG by its colours: each colour it uses goes to the nearest register
+// by the truecolour rule, and the largest error is told.
+TEST(Import, RemapGivesEachColourOfAnIndexedPngTheNearestRegister) {
+    const struct {
+        std::vector<std::uint8_t> palette;  // the PNG's own
+        std::vector<std::uint8_t> indices;  // its pixels, 4 x 2
+        std::vector<std::uint8_t> registers;
+        const char* note;
+    } cases[] = {
+        {{255, 0, 0, 120, 120, 120, 0, 121, 0, 40, 80, 120, 255, 255, 255},
+         {0, 1, 2, 3, 3, 2, 1, 0},
+         {1, 6, 7, 9, 9, 7, 6, 1},
+         "in.png: 4 colours in use, 2 of them not in the palette took the nearest; the largest "
+         "colour error is 10.0 at its index 2, now register 7 (in 6-bit steps)"},
+        {{255, 0, 0, 0, 255, 0, 120, 120, 120},
+         {1, 0, 1, 0, 0, 0, 0, 0},
+         {2, 1, 2, 1, 1, 1, 1, 1},
+         "in.png: 2 colours in use, all of them in the palette; the largest colour error is 0"},
+    };
+    for (const auto& c : cases) {
+        TempDirectory directory;
+        writeFile("MAIN.PAL", testPalette());
+        TestPng png;
+        png.width = 4;
+        png.height = 2;
+        png.colourType = PNG_COLOR_TYPE_PALETTE;
+        png.palette = c.palette;
+        png.rows = c.indices;
+        writeTestPng("in.png", png);
+        const RunResult result = runConvert({"import", "in.png", "OUT.SPR", "--remap"});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.err, std::string("pixmint-convert: note: ") + c.note + "\n");
+        std::vector<std::uint8_t> expected = {4, 0, 2, 0};
+        expected.insert(expected.end(), c.registers.begin(), c.registers.end());
+        EXPECT_EQ(fileBytes("OUT.SPR"), expected);
+    }
+}
+
 TEST(Import, CellCutsASheetInReadingOrder) {
     TempDirectory directory;
     TestPng png;

@@ -13,6 +13,7 @@
 #include "platform/colour_registers.h"
 #include "platform/console_font.h"
 #include "platform/graphics.h"
+#include "platform/screen_image.h"
 #include "tests/support/temp_directory.h"
 
 namespace {
@@ -161,6 +162,37 @@ TEST(Icons, EachFitsItsButtonFaceAndShows) {
 }
 
 // Faulty art stops the generator with the file and line of the fault, and nothing is written.
+// The desktop icon is one 32 × 32 picture at every size, each of its pixels a square block: a
+// raised button face (light top-left edge, dark bottom-right edge) with the PENCIL's yellow.
+TEST(AppIcon, EverySizeIsTheSamePictureInSquareBlocks) {
+    const RgbImage picture = ReadPng(std::string(PIXMINT_DATA_DIR) + "/pixmint-32.png");
+    ASSERT_EQ(picture.width, 32);
+    ASSERT_EQ(picture.height, 32);
+    const auto pixel = [](const RgbImage& image, int x, int y) {
+        const std::size_t at = (static_cast<std::size_t>(y) * image.width + x) * 3;
+        return std::vector<std::uint8_t>(image.rgb.begin() + at, image.rgb.begin() + at + 3);
+    };
+    const std::vector<std::uint8_t> white = {255, 255, 255}, yellow = {255, 255, 85};
+    EXPECT_EQ(pixel(picture, 0, 0), white);
+    EXPECT_EQ(pixel(picture, 31, 31), (std::vector<std::uint8_t>{32, 32, 32})) << "colour 18";
+    bool pencilShown = false;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) pencilShown |= pixel(picture, x, y) == yellow;
+    EXPECT_TRUE(pencilShown);
+    for (const int size : {64, 128, 256}) {
+        const RgbImage icon =
+            ReadPng(std::string(PIXMINT_DATA_DIR) + "/pixmint-" + std::to_string(size) + ".png");
+        ASSERT_EQ(icon.width, size);
+        ASSERT_EQ(icon.height, size);
+        const int block = size / 32;
+        int differences = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                differences += pixel(icon, x, y) != pixel(picture, x / block, y / block);
+        EXPECT_EQ(differences, 0) << size;
+    }
+}
+
 TEST(Generator, FaultyArtNamesFileAndLineAndWritesNothing) {
     const std::string glyphA = "glyph 'A'\n.###..\n#...#.\n#####.\n#...#.\n#...#.\n......\n";
     std::string icons = "key . 0\nkey # 16\n";

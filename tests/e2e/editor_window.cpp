@@ -45,20 +45,7 @@ void EditorWindowTest::startEditor() {
     ::unsetenv("PIXMINT_E2E_PROGRAM");
     ASSERT_NE(session->findWindow(), 0u) << "no window titled pixmint";
     at = session->geometry();
-    scale = std::min(at.width / 320, at.height / 200);
-    left = (at.width - 320 * scale) / 2;
-    top = (at.height - 200 * scale) / 2;
-}
-
-bool EditorWindowTest::blockIs(const RgbImage& image, int x, int y, Rgb8 colour) const {
-    for (int dy = 0; dy < scale; ++dy) {
-        for (int dx = 0; dx < scale; ++dx) {
-            if (!(PixelAt(image, left + x * scale + dx, top + y * scale + dy) == colour)) {
-                return false;
-            }
-        }
-    }
-    return true;
+    screen.emplace(at);
 }
 
 bool EditorWindowTest::editingScreen(const RgbImage& image) const {

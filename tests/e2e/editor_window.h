@@ -23,11 +23,12 @@ class EditorWindowTest : public ::testing::Test {
     // when it ran before, as the next run in the same directory would; does not wait.
     void startEditor();
 
-    int windowX(int x) const { return left + x * scale + scale / 2; }
-    int windowY(int y) const { return top + y * scale + scale / 2; }
-
+    int windowX(int x) const { return screen->windowX(x); }
+    int windowY(int y) const { return screen->windowY(y); }
     // Every window pixel of the screen pixel's block has the colour.
-    bool blockIs(const RgbImage& image, int x, int y, Rgb8 colour) const;
+    bool blockIs(const RgbImage& image, int x, int y, Rgb8 colour) const {
+        return screen->blockIs(image, x, y, colour);
+    }
     bool editingScreen(const RgbImage& image) const;
     // Text written over the graphics screen from its top left (a report of the file dialogues),
     // in white, where the editing screen would show its grid.
@@ -48,5 +49,5 @@ class EditorWindowTest : public ::testing::Test {
     TempDirectory directory;
     std::optional<WindowSession> session;
     WindowGeometry at;
-    int scale = 1, left = 0, top = 0;
+    std::optional<ScreenPlacement> screen;
 };

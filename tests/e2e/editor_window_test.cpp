@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "editor_window.h"
-#include "platform/console_font.h"
 
 namespace {
 
@@ -48,25 +47,9 @@ TEST_F(EditorWindowTest, PencilPaintsTheCellUnderThePointer) {
 TEST_F(EditorWindowTest, LoadShowsTheTypedNameOnTheTextScreenAndComesBack) {
     ASSERT_TRUE(session->movePointer(windowX(200), windowY(100)));
     ASSERT_TRUE(session->xdotool({"type", "--delay", "40", "lship"}));
-    const int textScale = std::max(1, std::min(at.width / 640, at.height / 400));
-    const int textLeft = (at.width - 640 * textScale) / 2;
-    const int textTop = (at.height - 400 * textScale) / 2;
     // Row 3 of the text screen: the prompt (code 16 and a blank) and the typed name.
-    const std::string row = "\x10 ship";
     const auto typedShown = [&](const RgbImage& image) {
-        for (std::size_t column = 0; column < row.size(); ++column) {
-            const std::uint8_t* glyph =
-                ConsoleGlyphs() + static_cast<unsigned char>(row[column]) * 8;
-            for (int r = 0; r < 16; ++r) {
-                for (int k = 0; k < 8; ++k) {
-                    const bool ink = glyph[r / 2] & (0x80 >> k);
-                    const int x = textLeft + (static_cast<int>(column) * 8 + k) * textScale;
-                    const int y = textTop + (2 * 16 + r) * textScale;
-                    if ((PixelAt(image, x, y) == Rgb8{0, 0, 0}) == ink) return false;
-                }
-            }
-        }
-        return true;
+        return screen->textShown(image, 3, 1, "\x10 ship");
     };
     EXPECT_TRUE(typedShown(session->captureUntil(typedShown, "editor-load-prompt", 5s)));
     ASSERT_TRUE(session->xdotool({"key", "Return"}));

@@ -8,11 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 #include <thread>
 
 #include "platform/colour_registers.h"
+#include "platform/console_font.h"
 
 namespace {
 
@@ -37,6 +39,12 @@ int remainingMilliseconds(Clock::time_point deadline) {
 
 Display* asDisplay(void* display) {
     return static_cast<Display*>(display);
+}
+
+// The program's windows may go away while the test looks at them (a program that ends at once);
+// Xlib's own handler would end the test for that. The calls report the failure themselves.
+int ignoreXErrors(Display*, XErrorEvent*) {
+    return 0;
 }
 
 bool isProgramWindow(Display* display, Window window) {
@@ -170,10 +178,14 @@ std::map<std::string, std::string> ProgramEnvironment(const std::string& display
             {"LSAN_OPTIONS", "print_suppressions=0:suppressions=" LEAK_SUPPRESSIONS_PATH}};
 }
 
-WindowSession::WindowSession(std::map<std::string, std::string> environment) {
+WindowSession::WindowSession(std::map<std::string, std::string> environment)
+    : WindowSession(std::vector<std::string>{programPath()}, std::move(environment)) {}
+
+WindowSession::WindowSession(const std::vector<std::string>& command,
+                             std::map<std::string, std::string> environment) {
     startServer();
     environment.merge(ProgramEnvironment(displayName_));
-    program_.emplace(std::vector<std::string>{programPath()}, environment);
+    program_.emplace(command, environment);
 }
 
 WindowSession::~WindowSession() {
@@ -198,6 +210,7 @@ void WindowSession::startServer() {
     const auto number = server_->readLine(10s);
     if (!number) throw std::runtime_error("Xvfb did not start");
     displayName_ = ":" + *number;
+    XSetErrorHandler(ignoreXErrors);
     for (int attempt = 0; attempt < 100 && display_ == nullptr; ++attempt) {
         display_ = XOpenDisplay(displayName_.c_str());
         if (display_ == nullptr) std::this_thread::sleep_for(20ms);
@@ -315,6 +328,46 @@ void WindowSession::pressCloseButton() {
 
 std::optional<int> WindowSession::waitForExit(std::chrono::milliseconds timeout) {
     return program_->waitForExit(timeout);
+}
+
+std::string WindowSession::errorOutput(std::chrono::milliseconds timeout) {
+    return program_->errorOutput(timeout);
+}
+
+ScreenPlacement::ScreenPlacement(const WindowGeometry& window)
+    : scale(std::max(1, std::min(window.width / 320, window.height / 200))),
+      left((window.width - 320 * scale) / 2),
+      top((window.height - 200 * scale) / 2),
+      textScale(std::max(1, std::min(window.width / 640, window.height / 400))),
+      textLeft((window.width - 640 * textScale) / 2),
+      textTop((window.height - 400 * textScale) / 2) {}
+
+bool ScreenPlacement::blockIs(const RgbImage& image, int x, int y, Rgb8 colour) const {
+    for (int dy = 0; dy < scale; ++dy) {
+        for (int dx = 0; dx < scale; ++dx) {
+            if (!(PixelAt(image, left + x * scale + dx, top + y * scale + dy) == colour)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool ScreenPlacement::textShown(const RgbImage& image, int row, int column,
+                                std::string_view text) const {
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const std::uint8_t* glyph = ConsoleGlyphs() + static_cast<unsigned char>(text[k]) * 8;
+        const int cellX = (column - 1 + static_cast<int>(k)) * 8;
+        for (int r = 0; r < 16; ++r) {
+            for (int bit = 0; bit < 8; ++bit) {
+                const bool ink = glyph[r / 2] & (0x80 >> bit);
+                const int x = textLeft + (cellX + bit) * textScale;
+                const int y = textTop + ((row - 1) * 16 + r) * textScale;
+                if ((PixelAt(image, x, y) == Rgb8{0, 0, 0}) == ink) return false;
+            }
+        }
+    }
+    return true;
 }
 
 Rgb8 PixelAt(const RgbImage& image, int x, int y) {

@@ -68,6 +68,9 @@ class WindowSession {
   public:
     // Starts a display and the program on it, with extra environment if given.
     explicit WindowSession(std::map<std::string, std::string> environment = {});
+    // The same with a command line of its own: the program and its arguments.
+    explicit WindowSession(const std::vector<std::string>& command,
+                           std::map<std::string, std::string> environment = {});
     ~WindowSession();
     WindowSession(const WindowSession&) = delete;
     WindowSession& operator=(const WindowSession&) = delete;
@@ -102,6 +105,8 @@ class WindowSession {
     void pressCloseButton();
 
     std::optional<int> waitForExit(std::chrono::milliseconds timeout = 5s);
+    // What the program wrote to standard error until it ended or the time ran out.
+    std::string errorOutput(std::chrono::milliseconds timeout = 5s);
     const std::string& displayName() const { return displayName_; }
 
   private:
@@ -126,3 +131,21 @@ Rgb8 PixelAt(const RgbImage& image, int x, int y);
 Rgb8 ShownColour(int red6, int green6, int blue6);
 // Standard VGA colour register contents, as shown.
 Rgb8 DefaultColour(int index);
+
+// Where the emulated screens lie in a window of that size: the 320 × 200 graphics screen and the
+// 640 × 400 text screen (80 × 25 cells of 8 × 16), each scaled by a whole number and centred.
+struct ScreenPlacement {
+    explicit ScreenPlacement(const WindowGeometry& window);
+
+    // The middle of the window pixels of a graphics screen pixel.
+    int windowX(int x) const { return left + x * scale + scale / 2; }
+    int windowY(int y) const { return top + y * scale + scale / 2; }
+    // Every window pixel of the graphics screen pixel's block has the colour.
+    bool blockIs(const RgbImage& image, int x, int y, Rgb8 colour) const;
+    // The text stands on the text screen from row, column (both from 1) in the console font: ink
+    // where the glyphs have it, black elsewhere.
+    bool textShown(const RgbImage& image, int row, int column, std::string_view text) const;
+
+    int scale = 1, left = 0, top = 0;
+    int textScale = 1, textLeft = 0, textTop = 0;
+};

@@ -18,13 +18,25 @@ SpriteImage afterCall(const SpriteImage& start, const std::function<void()>& com
     return currentSpriteImage();
 }
 
+// The whole sprite scrolled k pixels in the direction (dx, dy), round the edges, by the direct
+// rule new(x, y) = old(x − k·dx, y − k·dy) rather than by the code under test.
+SpriteImage scrolledBy(const SpriteImage& start, int dx, int dy, int k) {
+    SpriteImage result = start;
+    const int w = start.width, h = start.height;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            setPixelOf(result, x, y,
+                       pixelOf(start, ((x - k * dx) % w + w) % w, ((y - k * dy) % h + h) % h));
+        }
+    }
+    return result;
+}
+
 // How many one-pixel scrolls by (dx, dy) turn start into result, up to most; most + 1 when none
 // of them does.
-int timesScrolled(const SpriteImage& start, SpriteImage result, int dx, int dy, int most) {
-    SpriteImage expected = start;
+int timesScrolled(const SpriteImage& start, const SpriteImage& result, int dx, int dy, int most) {
     for (int times = 0; times <= most; ++times) {
-        if (sameImage(result, expected)) return times;
-        expected = afterCall(expected, [dx, dy] { scrollPixels(dx, dy); });
+        if (sameImage(result, scrolledBy(start, dx, dy, times))) return times;
     }
     return most + 1;
 }
@@ -52,16 +64,32 @@ TEST(ToolBoxCommands, EachCommandRowRunsItsOperationOnce) {
     }
 }
 
-TEST(ToolBoxCommands, ShiftWithAnArrowScrollsInEveryPassWhileHeld) {
-    EditorScenario scenario;
-    const SpriteImage start = randomSprite(12, 12, 1);
-    scenario.host.then([&] { makeCurrent(start); });
-    scenario.host.moveTo(200, 150).shift(true).keyDown(scan_code::left, 0).wait(20);
-    scenario.host.keyUp(scan_code::left).shift(false);
-    scenario.run();
-    const int passes = timesScrolled(start, spriteTable[1], -1, 0, 40);
-    EXPECT_GE(passes, 2) << "held over several passes";
-    EXPECT_LE(passes, 40) << "the result is the sprite scrolled left some number of times";
+// Either Shift key with each arrow scrolls in every pass while held: the result is the start
+// scrolled some number of times in that direction. The sprite's sides are primes larger than
+// the passes of one hold, so that no count of scrolls comes back round to another.
+TEST(ToolBoxCommands, EitherShiftWithAnArrowScrollsInEveryPassWhileHeld) {
+    const struct {
+        std::uint8_t arrow;
+        int dx, dy;
+    } arrows[] = {{scan_code::left, -1, 0},
+                  {scan_code::right, 1, 0},
+                  {scan_code::up, 0, -1},
+                  {scan_code::down, 0, 1}};
+    for (const std::uint8_t shiftKey : {scan_code::leftShift, scan_code::rightShift}) {
+        for (const auto& a : arrows) {
+            SCOPED_TRACE(::testing::Message()
+                         << "Shift " << int(shiftKey) << ", arrow " << int(a.arrow));
+            EditorScenario scenario;
+            const SpriteImage start = randomSprite(61, 59, a.arrow);
+            scenario.host.then([&] { makeCurrent(start); });
+            scenario.host.moveTo(200, 150).keyDown(shiftKey, 0).keyDown(a.arrow, 0).wait(20);
+            scenario.host.keyUp(a.arrow).keyUp(shiftKey);
+            scenario.run();
+            const int scrolls = timesScrolled(start, spriteTable[1], a.dx, a.dy, 58);
+            EXPECT_GE(scrolls, 2) << "held over several passes";
+            EXPECT_LE(scrolls, 58) << "the start scrolled some number of times";
+        }
+    }
 }
 
 TEST(ToolBoxCommands, AQuickShiftArrowTapScrollsOnce) {

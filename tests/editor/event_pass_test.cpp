@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "editor/editor.h"
 #include "platform/keyboard.h"
@@ -80,19 +82,42 @@ TEST(EventPass, RightPressOnASwatchKeepsTheCurrentColour) {
     EXPECT_EQ(editor.currentColour, 1);
 }
 
-TEST(EventPass, ArrowKeysStepThePointerOneCellAndStopAtTheLastColumn) {
-    EditorScenario scenario;
-    scenario.host.moveTo(cellX(2), cellY(2)).tapKey(scan_code::right, 0, 4);
-    scenario.host.then([&] {
-        ASSERT_FALSE(scenario.host.warps().empty());
-        EXPECT_EQ(scenario.host.warps().back(), std::make_pair(cellX(3), cellY(2)));
-        EXPECT_GE(scenario.host.ticks(), 7) << "7 retraces before the warp";
-    });
-    scenario.host.moveTo(cellX(11), cellY(2)).tapKey(scan_code::right, 0, 4);
-    scenario.run();
-    EXPECT_EQ(scenario.host.warps().back(), std::make_pair(cellX(3), cellY(2)))
-        << "no step past the last column";
-    EXPECT_EQ(editor.cursorColumn, 11);
+// Each arrow key steps the pointer one cell, 7 retraces after the press, and never off the
+// sprite: at the first or last column or row it stays where it is.
+TEST(EventPass, ArrowKeysStepThePointerOneCellInsideTheSprite) {
+    const struct {
+        std::uint8_t arrow;
+        int column, row;                        // where the pointer starts
+        std::optional<std::pair<int, int>> to;  // the cell it goes to, none: it stays
+    } cases[] = {
+        {scan_code::right, 5, 5, {{6, 5}}}, {scan_code::left, 5, 5, {{4, 5}}},
+        {scan_code::up, 5, 5, {{5, 4}}},    {scan_code::down, 5, 5, {{5, 6}}},
+        {scan_code::right, 11, 5, {}},      {scan_code::left, 0, 5, {}},
+        {scan_code::up, 5, 0, {}},          {scan_code::down, 5, 11, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "arrow " << int(c.arrow) << " from " << c.column << ", " << c.row);
+        EditorScenario scenario;
+        std::size_t warpsBefore = 0;
+        long ticksBefore = 0;
+        scenario.host.moveTo(cellX(c.column), cellY(c.row)).then([&] {
+            warpsBefore = scenario.host.warps().size();
+            ticksBefore = scenario.host.ticks();
+        });
+        scenario.host.tapKey(c.arrow, 0, 4).wait(20);
+        scenario.run();
+        const auto& warps = scenario.host.warps();
+        const long ticks = scenario.host.ticks() - ticksBefore;
+        if (!c.to) {
+            EXPECT_EQ(warps.size(), warpsBefore) << "the pointer stays";
+            EXPECT_EQ(ticks, 0) << "and nothing waits";
+            continue;
+        }
+        ASSERT_EQ(warps.size(), warpsBefore + 1);
+        EXPECT_EQ(warps.back(), std::make_pair(cellX(c.to->first), cellY(c.to->second)));
+        EXPECT_EQ(ticks, 7) << "7 retraces before the warp";
+    }
 }
 
 TEST(EventPass, ToolBoxChoosesToolsAndLeavingSelectAreaClearsTheSelection) {

@@ -2,9 +2,13 @@
 
 #include <csignal>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "editor/editor.h"
 #include "editor/startup.h"
+#include "platform/colour_registers.h"
 #include "platform/console.h"
 #include "platform/machine.h"
 #include "tests/support/editor_scenario.h"
@@ -61,10 +65,56 @@ TEST(Startup, OptionsFileSetsTheOptions) {
 TEST(Startup, MissingIconsEndWithTheDataFilesMessageBeforeAnyEditingScreen) {
     EditorScenario scenario;
     fs::remove("icons.bsv");
-    EXPECT_EQ(scenario.run(), 0);
+    EXPECT_EQ(scenario.run(), 1);
     EXPECT_EQ(machine.mode, DisplayMode::text);
     EXPECT_EQ(VisibleTextRows(), "Error : can't find all data files !\n");
     for (std::uint8_t pixel : machine.framebuffer) ASSERT_EQ(pixel, 0);
+}
+
+// Each data file comes from the current directory when it is there, otherwise from the data
+// directory; the options file only ever from the current directory.
+TEST(Startup, DataFilesMissingHereAreTakenFromTheDataDirectory) {
+    const std::vector<std::string> dataFiles = {"scr13_3.bsv", "icons.bsv", "MAIN.PAL"};
+    const struct {
+        std::vector<std::string> movedAway;  // to the data directory
+        bool withDataDirectory;
+        std::optional<int> exitCode;  // none: the editor runs
+        bool paletteFromDataDirectory;
+    } cases[] = {
+        {{}, true, std::nullopt, false},
+        {dataFiles, true, std::nullopt, true},
+        {{"scr13_3.bsv", "icons.bsv"}, true, std::nullopt, false},
+        {{"MAIN.PAL"}, true, std::nullopt, true},
+        {{"icons.bsv"}, false, 1, false},
+        {dataFiles, false, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.movedAway.size() << " moved, data directory " << c.withDataDirectory);
+        EditorScenario scenario;
+        const fs::path installed = scenario.directory.path() / "share" / "pixmint";
+        fs::create_directories(installed);
+        for (const std::string& name : dataFiles) fs::copy_file(name, installed / name);
+        // The data directory's palette and options differ from the current directory's.
+        std::vector<std::uint8_t> palette = readFile("MAIN.PAL");
+        palette[3] = 1, palette[4] = 2, palette[5] = 3;
+        writeFile((installed / "MAIN.PAL").string(), palette);
+        writeFile((installed / "PIXMINT.CFG").string(), {1, 0, 1, 0, 1, 0});
+        for (const std::string& name : c.movedAway) fs::remove(name);
+
+        const std::string dataDirectory = c.withDataDirectory ? installed.string() : "";
+        EXPECT_EQ(scenario.run({dataDirectory, std::nullopt}), c.exitCode);
+        if (c.exitCode) {
+            EXPECT_EQ(VisibleTextRows(), "Error : can't find all data files !\n");
+            continue;
+        }
+        expectFirstScreen();
+        EXPECT_EQ(editor.showGrid, 0) << "the options of the current directory";
+        EXPECT_EQ(GetColorRegister(1),
+                  c.paletteFromDataDirectory ? (Rgb6{1, 2, 3}) : (Rgb6{0, 0, 42}));
+        EXPECT_EQ(editor.paletteFileName,
+                  c.paletteFromDataDirectory ? (installed / "MAIN.PAL").string() : "MAIN.PAL");
+    }
 }
 
 TEST(Startup, MissingMainPaletteIsReportedAndDeletedAndTheEditorGoesOn) {
@@ -102,7 +152,7 @@ TEST(Startup, FatalErrorPrintsTheNumberAndForSevenOutOfMemory) {
     for (const auto& c : cases) {
         EditorScenario scenario;
         scenario.host.wait(5);
-        EXPECT_EQ(scenario.host.run([&] { fatalError(c.n); }), 0);
+        EXPECT_EQ(scenario.host.run([&] { fatalError(c.n); }), 1);
         EXPECT_EQ(VisibleTextRows(), c.text);
     }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 
@@ -114,16 +115,39 @@ TEST_F(UndoHistoryTest, KeepsTheNewestStepsUpToTheLimit) {
     EXPECT_EQ(getSpritePixel(1, 0, 0), 9 % 250 + 1) << "the oldest ten steps were dropped";
 }
 
-TEST_F(UndoHistoryTest, WholeSpriteStepsStayWithinTheByteLimit) {
-    randomise(1, 64, 64, 4);
+// Steps that change every pixel of all 20 largest slots cost about 160 KB each, so the 16 MB
+// limit is reached long before the 1,024 steps: the oldest steps go, the newest stay.
+TEST_F(UndoHistoryTest, LargeStepsStopAtTheByteLimitAndKeepTheNewest) {
+    for (int slot = 1; slot <= spriteSlots; ++slot) randomise(slot, 64, 64, 10 + slot);
     selectSprite(1);
-    for (int i = 0; i < 3000; ++i) {
+    const SpriteTable start = spriteTable;
+    constexpr int steps = 300;
+    for (int i = 0; i < steps; ++i) {
         recordUndoStep(UndoScope::sprites, [] {
-            for (auto& pixel : spriteTable[1].pixels) pixel = static_cast<std::uint8_t>(pixel + 1);
+            for (int slot = 1; slot <= spriteSlots; ++slot) {
+                for (auto& pixel : spriteTable[slot].pixels) ++pixel;
+            }
         });
     }
+    const std::size_t kept = undoStepCount();
+    const std::size_t stepBytes = 2 * spriteSlots * 64 * 64;  // old and new pixels
     EXPECT_LE(undoHistoryBytes(), undoByteLimit);
-    EXPECT_GE(undoStepCount(), 1000u);
+    EXPECT_GT(undoHistoryBytes() + 2 * stepBytes, undoByteLimit) << "filled up to the limit";
+    EXPECT_GE(kept, undoByteLimit / (stepBytes * 11 / 10)) << "as many as fit";
+    EXPECT_LE(kept, undoByteLimit / stepBytes);
+    while (undoLastStep()) {
+    }
+    // The oldest steps that went were those of the first steps: undoing all that stayed gives
+    // the slots as those first steps left them.
+    const int dropped = steps - static_cast<int>(kept);
+    for (int slot = 1; slot <= spriteSlots; ++slot) {
+        int wrong = 0;
+        for (std::size_t k = 0; k < 64 * 64; ++k) {
+            wrong += spriteTable[slot].pixels[k] !=
+                     static_cast<std::uint8_t>(start[slot].pixels[k] + dropped);
+        }
+        EXPECT_EQ(wrong, 0) << "slot " << slot;
+    }
 }
 
 TEST_F(UndoHistoryTest, PaletteStepsPutTheRegistersBack) {
@@ -135,10 +159,14 @@ TEST_F(UndoHistoryTest, PaletteStepsPutTheRegistersBack) {
     EXPECT_EQ(GetColorRegister(5), (Rgb6{1, 2, 3}));
 }
 
+// Times undo and redo of a whole 64 × 64 sprite and checks what the timed calls did: the last
+// redo leaves the changed sprite, and an undo after it the old one, on the grid too.
 TEST_F(UndoHistoryTest, UndoAndRedoOfALargestSpriteAreFast) {
     randomise(1, 64, 64, 5);
     selectSprite(1);
+    const SpriteImage before = spriteTable[1];
     recordUndoStep(UndoScope::sprites, [] { randomise(1, 64, 64, 6); });
+    const SpriteImage after = spriteTable[1];
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 100; ++i) {
         undoLastStep();
@@ -149,7 +177,18 @@ TEST_F(UndoHistoryTest, UndoAndRedoOfALargestSpriteAreFast) {
     std::printf("undo or redo of a 64 x 64 sprite, redraw included: %lld us\n",
                 static_cast<long long>(
                     std::chrono::duration_cast<std::chrono::microseconds>(each).count()));
-    EXPECT_EQ(spriteTable[1].width, 64);
+    // The sprite's own 4,096 pixels; the slot's room past them is not the sprite's.
+    const auto samePixels = [](const SpriteImage& a, const SpriteImage& b) {
+        return std::equal(a.pixels.begin(), a.pixels.begin() + 64 * 64, b.pixels.begin());
+    };
+    EXPECT_TRUE(samePixels(spriteTable[1], after));
+    ASSERT_TRUE(undoLastStep());
+    EXPECT_TRUE(samePixels(spriteTable[1], before));
+    // Cell (63, 63) of the grid at cell size 2: screen pixels (126, 126) and (127, 127).
+    ASSERT_EQ(editor.cellWidth, 2);
+    EXPECT_EQ(machine.framebuffer[126 * screenWidth + 126], before.pixels[63 * 64 + 63]);
+    EXPECT_EQ(machine.framebuffer[127 * screenWidth + 127], before.pixels[63 * 64 + 63]);
+    EXPECT_EQ(redoStepCount(), 1u);
 }
 
 }  // namespace

@@ -365,7 +365,7 @@ TEST(DamagedDataFilesAtStartUp, AnIconsFileThatCannotBeDrawnEndsWithTheDataFiles
         SCOPED_TRACE(std::string(c.file) + ": " + c.rule);
         EditorScenario scenario;
         writeFile("icons.bsv", fixture(c.file));
-        EXPECT_EQ(scenario.run(), 0);
+        EXPECT_EQ(scenario.run(), 1);
         EXPECT_EQ(machine.mode, DisplayMode::text);
         EXPECT_EQ(VisibleTextRows(), "Error : can't find all data files !\n");
         EXPECT_TRUE(std::all_of(machine.framebuffer.begin(), machine.framebuffer.end(),

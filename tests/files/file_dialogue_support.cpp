@@ -11,6 +11,7 @@
 
 #include "platform/console_font.h"
 #include "platform/machine.h"
+#include "platform/screen_image.h"
 
 std::vector<std::uint8_t> spriteRecord(int width, int height, int firstColour) {
     std::vector<std::uint8_t> bytes = {
@@ -19,6 +20,10 @@ std::vector<std::uint8_t> spriteRecord(int width, int height, int firstColour) {
     for (int i = 0; i < width * height; ++i)
         bytes.push_back(static_cast<std::uint8_t>(firstColour + i));
     return bytes;
+}
+
+void writePngPicture(const std::string& name) {
+    WritePng(name, RgbImage{3, 2, std::vector<std::uint8_t>(3 * 2 * 3, 200)});
 }
 
 // A palette whose register i is (i mod 64, 63 − i mod 64, seed).

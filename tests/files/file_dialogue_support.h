@@ -16,6 +16,8 @@ std::vector<std::uint8_t> spriteRecord(int width, int height, int firstColour);
 // A palette file whose register i is (i mod 64, 63 − i mod 64, seed).
 std::vector<std::uint8_t> paletteFile(int seed);
 std::vector<std::uint8_t> joined(const std::vector<std::vector<std::uint8_t>>& parts);
+// A real PNG file: a 3 × 2 picture, as other painting programs write them.
+void writePngPicture(const std::string& name);
 
 // Row r (from 1) of the text screen without its trailing blanks.
 std::string textRow(int row);

@@ -109,6 +109,29 @@ TEST(PaletteFiles, MissingPaletteIsReportedDeletedAndItsKeyLeftForTheEditor) {
     EXPECT_EQ(spriteTable[1].pixels[0], 1) << "the key ran the fill command afterwards";
 }
 
+TEST(PaletteFiles, APngPictureIsNamedAsSuchAndChangesNoColour) {
+    EditorScenario scenario;
+    writePngPicture("colours.png");
+    std::vector<std::uint8_t> before;
+    std::string screen;
+    scenario.host.then([&] { before = registerBytes(); });
+    scenario.host.type("p").type("colours.png").enter().then([&] {
+        if (graphicsTextReadable()) screen = graphicsScreenText();
+    });
+    scenario.host.type("z").wait(20);
+    scenario.run();
+    if (!screen.empty()) {
+        for (const char* line :
+             {"This is a PNG picture, not a palette.", "Bring it in with:",
+              "pixmint-convert palette COLOURS.PNG COLOURS.PAL", "The palette was not changed."}) {
+            EXPECT_NE(screen.find(line), std::string::npos) << line;
+        }
+    }
+    EXPECT_EQ(registerBytes(), before);
+    EXPECT_EQ(editor.paletteFileName, "MAIN.PAL");
+    EXPECT_TRUE(fs::exists("colours.png"));
+}
+
 TEST(PaletteFiles, EmptyNamesChangeNothing) {
     EditorScenario scenario;
     std::set<std::string> files;

@@ -116,7 +116,9 @@ TEST(SpecialFiles, AsDataFilesTheStartUpAnswersAtOnce) {
             EXPECT_EQ(run.words().find("can't find all data files"), std::string::npos)
                 << run.words();
         }
-        EXPECT_NE(run.words().find("exit 0"), std::string::npos) << run.words();
+        // The data-files message ends the program with 1, an editor that started ends with 0.
+        EXPECT_NE(run.words().find(c.starts ? "exit 0" : "exit 1"), std::string::npos)
+            << run.words();
         EXPECT_EQ(typeOf(c.file), type) << "the file is where it was";
     }
 }

@@ -171,6 +171,27 @@ TEST(LoadSprites, AFileWithNoWholeRecordChangesNothing) {
     }
 }
 
+TEST(LoadSprites, APngPictureIsNamedAsSuchWithTheCommandThatBringsItIn) {
+    EditorScenario scenario;
+    writePngPicture("ship.png");
+    loadByKey(scenario.host, "first");
+    SpriteMemory before;
+    std::string screen;
+    scenario.host.then([&] { before = spriteMemory(); });
+    scenario.host.type("l").type("ship.png").enter().then([&] { screen = VisibleTextRows(); });
+    scenario.host.type("z");
+    scenario.run();
+    EXPECT_NE(screen.find("\x10 ship.png\n"
+                          "This is a PNG picture, not a sprite file.\n"
+                          "Bring it in with:\n"
+                          "pixmint-convert import ship.png SHIP.SPR\n"
+                          "Former sprite(s) still in memory restored.\n"),
+              std::string::npos)
+        << screen;
+    EXPECT_TRUE(spriteMemory() == before);
+    EXPECT_TRUE(fs::exists("ship.png"));
+}
+
 TEST(LoadSprites, MissingOrEmptyFilesAreReportedAndLeaveNoFileBehind) {
     for (const bool empty : {false, true}) {
         EditorScenario scenario;

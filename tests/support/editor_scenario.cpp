@@ -68,8 +68,8 @@ EditorScenario::EditorScenario(int pollsPerStep) : host(pollsPerStep) {
     writeFile("MAIN.PAL", palette);
 }
 
-std::optional<int> EditorScenario::run() {
-    return host.run([] { startEditor(); });
+std::optional<int> EditorScenario::run(const StartRequest& request) {
+    return host.run([&] { startEditor(request); });
 }
 
 int screenPixel(int x, int y) {

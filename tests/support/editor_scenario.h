@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/startup.h"
 #include "platform/scripted_host.h"
 #include "tests/support/scratch_home.h"
 #include "tests/support/temp_directory.h"
@@ -34,9 +35,9 @@ class EditorScenario {
   public:
     explicit EditorScenario(int pollsPerStep = 12);
 
-    // Starts the editor and runs it until the script ends or the program does; gives the exit
-    // code when it ended.
-    std::optional<int> run();
+    // Starts the editor (as the command line asks, if given) and runs it until the script ends
+    // or the program does; gives the exit code when it ended.
+    std::optional<int> run(const StartRequest& request = {});
 
     ScratchHome home;
     TempDirectory directory;
