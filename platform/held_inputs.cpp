@@ -69,3 +69,9 @@ bool HeldInputs::any(HeldInput::Device device) const {
     return std::any_of(down_.begin(), down_.end(),
                        [device](const Press& press) { return press.input.device == device; });
 }
+
+bool HeldInputs::unread(HeldInput::Device device) const {
+    return std::any_of(down_.begin(), down_.end(), [device](const Press& press) {
+        return press.input.device == device && !press.seen && !press.shown;
+    });
+}

@@ -49,6 +49,8 @@ class HeldInputs {
     std::vector<HeldInput> releaseAll();
 
     bool any() const { return !down_.empty(); }
+    // A press of the device that the program has not read yet.
+    bool unread(HeldInput::Device device) const;
     // Counts the presses so far (a press again of an input that is down does not count).
     std::uint64_t presses() const { return presses_; }
     bool any(HeldInput::Device device) const;

@@ -60,6 +60,9 @@ class Pacing {
     bool released(HeldInput input) { return held_.released(input); }
     std::vector<HeldInput> releaseAll() { return held_.releaseAll(); }
     bool held() const { return held_.any(); }
+    // A button press the program has not read yet: a host takes no more input until it has, so
+    // that a press followed at once by a move is seen where it happened (where a drag starts).
+    bool buttonPressUnread() const { return held_.unread(HeldInput::Device::mouse); }
 
     // Other times the host must be awake by.
     struct Wakes {

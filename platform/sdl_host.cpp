@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/end_signals.h"
 #include "platform/errors.h"
 #include "platform/frame_renderer.h"
 #include "platform/graphics.h"
@@ -61,6 +62,9 @@ void chooseSdlBehaviour() {
     // own whole-pixel scaler that converts only the changed rectangles measured cheapest here, in
     // CPU, memory and latency, and it is exact pixel for pixel.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The host catches the termination signals itself (EndSignals), to end the program from any
+    // state and to wake its sleeps; SDL's own handlers would only queue a quit event.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // An editor left open must not keep the screen saver away, as SDL does for games by default
     // (which would also connect to the session bus just to inhibit it).
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -142,6 +146,7 @@ class SdlHost::Window {
     bool present(bool cursorLit);
     void send(const std::vector<WindowRect>& changed);
 
+    EndSignals signals_;
     SDL_Window* window_ = nullptr;
     std::optional<SdlEventWait> eventWait_;
     SDL_Surface* windowSurface_ = nullptr;
@@ -188,7 +193,7 @@ void SdlHost::Window::open() {
     // The text screen needs 640 × 400 pixels for its 8 × 16 cells.
     SDL_SetWindowMinimumSize(window_, 2 * screenWidth, 2 * screenHeight);
     SDL_ShowCursor(SDL_DISABLE);
-    eventWait_.emplace(window_);
+    eventWait_.emplace(window_, signals_.descriptor());
     attachCanvas();
     machine.mouse.installed = true;
     epoch_ = Clock::now();
@@ -196,6 +201,7 @@ void SdlHost::Window::open() {
 }
 
 void SdlHost::Window::close() {
+    eventWait_.reset();
     sound_.close();
     if (ownCanvas_ != nullptr) SDL_FreeSurface(ownCanvas_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -260,8 +266,9 @@ void SdlHost::Window::pump(Reading reading) {
 void SdlHost::Window::sleep(HostTime now) {
     const Pacing::Sleep plan = pacing_.sleep(now, wakes(now));
     const int timeout = millisecondsUntil(plan.until, now);
-    if (!plan.wakeOnInput) {
-        SDL_Delay(static_cast<Uint32>(timeout));
+    // Input waiting behind an unread press cannot be taken yet; it must not end the sleep.
+    if (!plan.wakeOnInput || pacing_.buttonPressUnread()) {
+        eventWait_->pause(timeout);
         return;
     }
     eventWait_->wait(timeout);
@@ -278,8 +285,12 @@ void SdlHost::Window::waitRetrace() {
         if (now >= tick) return;
         std::optional<HostTime> until = pacing_.sleep(now, wakes(now)).until;
         if (!until || *until > tick) until = tick;
-        eventWait_->wait(millisecondsUntil(until, now));
-        lastConnectionRead_ = sinceStart();
+        if (pacing_.buttonPressUnread()) {
+            eventWait_->pause(millisecondsUntil(until, now));
+        } else {
+            eventWait_->wait(millisecondsUntil(until, now));
+            lastConnectionRead_ = sinceStart();
+        }
     }
 }
 
@@ -288,13 +299,16 @@ void SdlHost::Window::waitRetrace() {
 // once a millisecond; a program that waits sleeps on the connection, which is read as soon as
 // anything arrives.
 bool SdlHost::Window::takeEvents(HostTime now) {
+    // A signal to end stands: every poll from then on ends the program's loop.
+    if (const auto signal = signals_.caught()) throw EndRequest{EndRequest::Cause::signal, *signal};
     if (now - lastConnectionRead_ >= connectionReadInterval) {
         SDL_PumpEvents();
         lastConnectionRead_ = now;
     }
     bool any = false;
     SDL_Event event;
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+    while (!pacing_.buttonPressUnread() &&
+           SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
         any = true;
         handle(event);
     }

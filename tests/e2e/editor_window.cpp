@@ -1,10 +1,10 @@
 #include "editor_window.h"
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-
-#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include <X11/Xlib.h>
 
 #include "platform/console_font.h"
 
@@ -12,48 +12,31 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A connection of the test's own to the session's display, for what the session does not read.
-class DisplayConnection {
-  public:
-    explicit DisplayConnection(const std::string& name) : display_(XOpenDisplay(name.c_str())) {}
-    ~DisplayConnection() {
-        if (display_ != nullptr) XCloseDisplay(display_);
-    }
-    DisplayConnection(const DisplayConnection&) = delete;
-    DisplayConnection& operator=(const DisplayConnection&) = delete;
-    Display* get() const { return display_; }
+// twm places new windows without asking the user and gives them the focus under the pointer.
+constexpr const char* twmConfiguration = "RandomPlacement\nUsePPosition \"on\"\n";
 
-  private:
-    Display* display_;
-};
+// Whether the text is drawn in the console font from (x, y) of the window: each glyph 8 pixels
+// wide and 8 rows high, each pixel a square of the scale, each row repeated rowCopies times.
+bool glyphsShow(const RgbImage& image, int x, int y, int scale, int rowCopies, Rgb8 ink,
+                const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::uint8_t* glyph = ConsoleGlyphs() + static_cast<unsigned char>(text[i]) * 8;
+        for (int r = 0; r < 8 * rowCopies; ++r) {
+            for (int k = 0; k < 8; ++k) {
+                const bool inked = glyph[r / rowCopies] & (0x80 >> k);
+                const Rgb8 shown =
+                    PixelAt(image, x + (static_cast<int>(i) * 8 + k) * scale, y + r * scale);
+                if (inked ? !(shown == ink) : !(shown == Rgb8{0, 0, 0})) return false;
+            }
+        }
+    }
+    return true;
+}
 
 }  // namespace
 
-void EditorWindowTest::SetUp() {
-    startEditor();
-    ASSERT_TRUE(waitForEditingScreen("editor-ready"));
-}
-
-void EditorWindowTest::startEditor() {
-    for (const char* name : {"scr13_3.bsv", "icons.bsv", "MAIN.PAL"}) {
-        fs::copy_file(fs::path(PIXMINT_DATA_DIR) / name, directory.path() / name,
-                      fs::copy_options::skip_existing);
-    }
-    session.reset();
-    ::setenv("PIXMINT_E2E_PROGRAM", PIXMINT_PATH, 1);
-    session.emplace();
-    ::unsetenv("PIXMINT_E2E_PROGRAM");
-    ASSERT_NE(session->findWindow(), 0u) << "no window titled pixmint";
-    at = session->geometry();
-    screen.emplace(at);
-}
-
-bool EditorWindowTest::editingScreen(const RgbImage& image) const {
-    return blockIs(image, 250, 195, DefaultColour(7));
-}
-
-bool EditorWindowTest::reportShown(const RgbImage& image) const {
-    if (editingScreen(image)) return false;
+bool EditorWindowTest::reportShows(const RgbImage& image) const {
+    if (editingScreenShows(image)) return false;
     for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 160; ++x) {
             if (blockIs(image, x, y, DefaultColour(15))) return true;
@@ -62,62 +45,98 @@ bool EditorWindowTest::reportShown(const RgbImage& image) const {
     return false;
 }
 
-bool EditorWindowTest::waitForEditingScreen(const std::string& name) {
-    const auto shown = [&](const RgbImage& image) { return editingScreen(image); };
-    return shown(session->captureUntil(shown, name, 5s));
+bool EditorWindowTest::textScreenShows(const RgbImage& image, const std::string& text) const {
+    const int textScale = std::max(1, std::min(image.width / 640, image.height / 400));
+    const int textLeft = (image.width - 640 * textScale) / 2;
+    const int textTop = (image.height - 400 * textScale) / 2;
+    for (int row = 0; row < 25; ++row) {
+        if (glyphsShow(image, textLeft, textTop + row * 16 * textScale, textScale, 2,
+                       {0xAA, 0xAA, 0xAA}, text)) {
+            return true;
+        }
+    }
+    return false;
 }
 
-bool EditorWindowTest::waitForReport(const std::string& name) {
-    const auto shown = [&](const RgbImage& image) { return reportShown(image); };
-    return shown(session->captureUntil(shown, name, 5s));
+bool EditorWindowTest::graphicsTextShows(const RgbImage& image, const std::string& text) const {
+    for (int row = 0; row < 25; ++row) {
+        if (glyphsShow(image, left, top + row * 8 * scale, scale, 1, DefaultColour(15), text)) {
+            return true;
+        }
+    }
+    return false;
 }
 
-bool EditorWindowTest::graphicsTextAt(const RgbImage& image, int row, int column,
-                                      const std::string& text) const {
-    for (std::size_t k = 0; k < text.size(); ++k) {
-        const std::uint8_t* glyph = ConsoleGlyphs() + static_cast<unsigned char>(text[k]) * 8;
-        const int x0 = 8 * (column - 1 + static_cast<int>(k)), y0 = 8 * (row - 1);
-        for (int r = 0; r < 8; ++r) {
-            for (int b = 0; b < 8; ++b) {
-                const bool ink = (glyph[r] & (0x80 >> b)) != 0;
-                if (!blockIs(image, x0 + b, y0 + r, DefaultColour(ink ? 15 : 0))) return false;
+void EditorWindowTest::start(EditorStart how) {
+    for (const char* name : {"scr13_3.bsv", "icons.bsv", "MAIN.PAL"}) {
+        fs::copy_file(fs::path(PIXMINT_DATA_DIR) / name, directory.path() / name,
+                      fs::copy_options::skip_existing);
+    }
+    SessionOptions options;
+    options.command = {PIXMINT_PATH};
+    options.environment = std::move(how.environment);
+    if (how.windowManager) {
+        const fs::path configuration = directory.path() / "twmrc";
+        std::ofstream(configuration) << twmConfiguration;
+        options.windowManagerConfiguration = configuration.string();
+    }
+    session.emplace(std::move(options));
+    ASSERT_NE(session->findWindow(), 0u) << "no window titled pixmint";
+    measureWindow();
+    if (!how.untilEditingScreen) return;
+    // The window opens before the start-up is over, and the start-up's mouse reset puts the
+    // pointer in the centre: input goes in only once the editing screen shows.
+    ASSERT_TRUE(shows([&](const RgbImage& image) { return editingScreenShows(image); },
+                      "editor-ready", 5s));
+}
+
+void EditorWindowTest::measureWindow() {
+    at = session->geometry();
+    scale = std::max(1, std::min(at.width / 320, at.height / 200));
+    left = (at.width - 320 * scale) / 2;
+    top = (at.height - 200 * scale) / 2;
+}
+
+bool EditorWindowTest::blockIs(const RgbImage& image, int x, int y, Rgb8 colour) const {
+    for (int dy = 0; dy < scale; ++dy) {
+        for (int dx = 0; dx < scale; ++dx) {
+            if (!(PixelAt(image, left + x * scale + dx, top + y * scale + dy) == colour)) {
+                return false;
             }
         }
     }
     return true;
 }
 
-bool EditorWindowTest::click(int x, int y) {
-    return session->movePointer(windowX(x), windowY(y)) && session->xdotool({"click", "1"});
+bool EditorWindowTest::editingScreenShows(const RgbImage& image) const {
+    return blockIs(image, 250, 195, DefaultColour(7)) &&  // the menu bar's face
+           blockIs(image, 286, 34, DefaultColour(40));    // a swatch of the palette strip
+}
+
+bool EditorWindowTest::shows(const std::function<bool(const RgbImage&)>& check,
+                             const std::string& name, std::chrono::milliseconds timeout) {
+    return check(session->captureUntil(check, name, timeout));
+}
+
+void EditorWindowTest::expectEndedWithin(std::chrono::milliseconds time) {
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_EQ(session->waitForExit(time), 0)
+        << "no exit with code 0 within " << time.count() << " ms";
+    while (session->windowExists() && std::chrono::steady_clock::now() < asked + time) {
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_FALSE(session->windowExists()) << "the window is still there";
 }
 
 std::string EditorWindowTest::windowTitle() {
-    const DisplayConnection display(session->displayName());
+    Display* display = XOpenDisplay(session->displayName().c_str());
+    if (display == nullptr) return {};
     char* name = nullptr;
-    if (display.get() == nullptr || !XFetchName(display.get(), session->findWindow(), &name) ||
-        name == nullptr) {
-        return {};
+    std::string title;
+    if (XFetchName(display, session->findWindow(), &name) && name != nullptr) {
+        title = name;
+        XFree(name);
     }
-    std::string title = name;
-    XFree(name);
+    XCloseDisplay(display);
     return title;
-}
-
-pid_t EditorWindowTest::programId() {
-    const DisplayConnection display(session->displayName());
-    if (display.get() == nullptr) return -1;
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    const Atom property = XInternAtom(display.get(), "_NET_WM_PID", True);
-    if (property == None ||
-        XGetWindowProperty(display.get(), session->findWindow(), property, 0, 1, False, XA_CARDINAL,
-                           &type, &format, &count, &after, &data) != Success ||
-        data == nullptr) {
-        return -1;
-    }
-    const pid_t pid = count == 1 ? static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) : -1;
-    XFree(data);
-    return pid;
 }

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/types.h>
 #include <optional>
 #include <string>
 
@@ -10,44 +9,57 @@
 #include "tests/support/temp_directory.h"
 #include "window_session.h"
 
-// A test of the real editor: the pixmint binary started in a fresh directory holding its data
-// files, with a home and a state folder of its own, on an X server of the test's own.
+// The editor itself in a real X server: the real pixmint binary started in a fresh directory that
+// holds its data files, driven by xdotool, its window read back through the X server. Each test
+// calls start first (ASSERT_NO_FATAL_FAILURE(start())), which returns once the editing screen
+// shows. The editor gets a home and a state folder of its own, never the real ones; a second start
+// in the same test is the next run in the same directory.
+struct EditorStart {
+    std::map<std::string, std::string> environment;
+    bool windowManager = false;  // twm on the display
+    // Whether start waits for the editing screen; a start-up that reports something first
+    // shows it only after a key.
+    bool untilEditingScreen = true;
+};
+
 class EditorWindowTest : public ::testing::Test {
-  public:
-    // Starts the editor and waits for the editing screen: the window opens before the start-up
-    // is over, and the start-up's mouse reset puts the pointer in the centre, so input goes in
-    // only once the editing screen shows.
-    void SetUp() override;
+  protected:
+    void start(EditorStart how = {});
 
-    // Puts the data files in the directory (those not there yet) and starts the editor, again
-    // when it ran before, as the next run in the same directory would; does not wait.
-    void startEditor();
+    // Where the screen lies in the window now; the window's size is read afresh.
+    void measureWindow();
+    int windowX(int x) const { return left + x * scale + scale / 2; }
+    int windowY(int y) const { return top + y * scale + scale / 2; }
 
-    int windowX(int x) const { return screen->windowX(x); }
-    int windowY(int y) const { return screen->windowY(y); }
     // Every window pixel of the screen pixel's block has the colour.
-    bool blockIs(const RgbImage& image, int x, int y, Rgb8 colour) const {
-        return screen->blockIs(image, x, y, colour);
-    }
-    bool editingScreen(const RgbImage& image) const;
+    bool blockIs(const RgbImage& image, int x, int y, Rgb8 colour) const;
+    bool editingScreenShows(const RgbImage& image) const;
     // Text written over the graphics screen from its top left (a report of the file dialogues),
     // in white, where the editing screen would show its grid.
-    bool reportShown(const RgbImage& image) const;
-    bool waitForEditingScreen(const std::string& name);
-    bool waitForReport(const std::string& name);
-    // The text stands in the 8 × 8 console font at row r, column c (from 1) of the grid the
-    // graphics screen prints text in, white on black as the start-up colours show it.
-    bool graphicsTextAt(const RgbImage& image, int row, int column, const std::string& text) const;
+    bool reportShows(const RgbImage& image) const;
+    // Whether some row of the text screen starts with the text.
+    bool textScreenShows(const RgbImage& image, const std::string& text) const;
+    // Whether some row of the 8 x 8 text cells over the graphics screen starts with the text.
+    bool graphicsTextShows(const RgbImage& image, const std::string& text) const;
+    // Captures until the check holds (2 s at most) and says whether it did; on failure the
+    // capture is kept as e2e-<name>.png.
+    bool shows(const std::function<bool(const RgbImage&)>& check, const std::string& name,
+               std::chrono::milliseconds timeout = 3s);
 
-    bool click(int x, int y);
+    bool moveTo(int x, int y) { return session->movePointer(windowX(x), windowY(y)); }
+    bool click(int x, int y) { return moveTo(x, y) && session->xdotool({"click", "1"}); }
+    bool key(const std::string& keys) { return session->xdotool({"key", keys}); }
+    bool type(const std::string& text) { return session->xdotool({"type", "--delay", "40", text}); }
 
-    // The window's title, and the process id the window gives (_NET_WM_PID).
+    // The program ended with exit code 0 and its window went, each within the time.
+    void expectEndedWithin(std::chrono::milliseconds time);
+
+    // The window's title.
     std::string windowTitle();
-    pid_t programId();
 
-    ScratchHome home;  // the editor's state folder is not the real one
+    ScratchHome home;
     TempDirectory directory;
     std::optional<WindowSession> session;
     WindowGeometry at;
-    std::optional<ScreenPlacement> screen;
+    int scale = 1, left = 0, top = 0;
 };

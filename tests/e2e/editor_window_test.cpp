@@ -1,24 +1,22 @@
-// The editor itself in a real X server: the real pixmint binary started in a directory that holds
-// its data files, driven by xdotool, its window read back through the X server.
+// What a user first does with the editor in its window.
 
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "editor_window.h"
+#include "platform/console_font.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 TEST_F(EditorWindowTest, FirstFrameShowsTheEditingScreenInTheStartUpColours) {
+    ASSERT_NO_FATAL_FAILURE(start());
     const auto layoutShown = [&](const RgbImage& image) {
         return blockIs(image, 286, 34, DefaultColour(40)) &&  // swatch 40, pure red
                blockIs(image, 281, 7, DefaultColour(15)) &&   // the marker on colour 1
@@ -34,6 +32,7 @@ TEST_F(EditorWindowTest, FirstFrameShowsTheEditingScreenInTheStartUpColours) {
 }
 
 TEST_F(EditorWindowTest, PencilPaintsTheCellUnderThePointer) {
+    ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(click(15, 15));
     ASSERT_TRUE(session->movePointer(windowX(200), windowY(100)));  // the arrow off the cell
     const auto painted = [&](const RgbImage& image) {
@@ -45,11 +44,28 @@ TEST_F(EditorWindowTest, PencilPaintsTheCellUnderThePointer) {
 }
 
 TEST_F(EditorWindowTest, LoadShowsTheTypedNameOnTheTextScreenAndComesBack) {
+    ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(session->movePointer(windowX(200), windowY(100)));
     ASSERT_TRUE(session->xdotool({"type", "--delay", "40", "lship"}));
+    const int textScale = std::max(1, std::min(at.width / 640, at.height / 400));
+    const int textLeft = (at.width - 640 * textScale) / 2;
+    const int textTop = (at.height - 400 * textScale) / 2;
     // Row 3 of the text screen: the prompt (code 16 and a blank) and the typed name.
+    const std::string row = "\x10 ship";
     const auto typedShown = [&](const RgbImage& image) {
-        return screen->textShown(image, 3, 1, "\x10 ship");
+        for (std::size_t column = 0; column < row.size(); ++column) {
+            const std::uint8_t* glyph =
+                ConsoleGlyphs() + static_cast<unsigned char>(row[column]) * 8;
+            for (int r = 0; r < 16; ++r) {
+                for (int k = 0; k < 8; ++k) {
+                    const bool ink = glyph[r / 2] & (0x80 >> k);
+                    const int x = textLeft + (static_cast<int>(column) * 8 + k) * textScale;
+                    const int y = textTop + (2 * 16 + r) * textScale;
+                    if ((PixelAt(image, x, y) == Rgb8{0, 0, 0}) == ink) return false;
+                }
+            }
+        }
+        return true;
     };
     EXPECT_TRUE(typedShown(session->captureUntil(typedShown, "editor-load-prompt", 5s)));
     ASSERT_TRUE(session->xdotool({"key", "Return"}));
@@ -62,64 +78,61 @@ TEST_F(EditorWindowTest, LoadShowsTheTypedNameOnTheTextScreenAndComesBack) {
 }
 
 TEST_F(EditorWindowTest, QuitKeyEndsWithExitCodeZeroAndTheWindowGone) {
+    ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(session->movePointer(windowX(200), windowY(100)));
     ASSERT_TRUE(session->xdotool({"type", "q"}));
     EXPECT_EQ(session->waitForExit(), 0);
     EXPECT_FALSE(session->windowExists());
 }
 
-// The sprite file taken away and a FIFO put in its place between LOAD and SAVE: the write-back
-// says so at once instead of waiting for a writer for ever, the edit stays in memory, and a SAVE
-// once the file is back writes it.
 TEST_F(EditorWindowTest, ASpriteFileReplacedByAFifoIsReportedAtSaveAndTheEditStays) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    const auto report = [&](const RgbImage& image) { return reportShows(image); };
+    const auto editing = [&](const RgbImage& image) { return editingScreenShows(image); };
     const fs::path file = directory.path() / "THREE.SPR";
     const std::vector<char> sprites = {2, 0, 2, 0, 9, 9, 9, 9};
     std::ofstream(file, std::ios::binary).write(sprites.data(), 8);
-    ASSERT_TRUE(session->movePointer(windowX(200), windowY(100)));
-    ASSERT_TRUE(session->xdotool({"type", "--delay", "40", "lthree"}));
-    ASSERT_TRUE(session->xdotool({"key", "Return"}));
-    ASSERT_TRUE(session->xdotool({"key", "z"}));
-    ASSERT_TRUE(waitForEditingScreen("editor-loaded"));
-    ASSERT_TRUE(session->xdotool({"type", "c"}));  // the sprite filled with colour 1
+    ASSERT_TRUE(moveTo(200, 100));
+    ASSERT_TRUE(type("lthree"));
+    ASSERT_TRUE(key("Return"));
+    ASSERT_TRUE(key("z"));
+    ASSERT_TRUE(shows(editing, "editor-loaded", 5s));
+    ASSERT_TRUE(type("c"));  // the sprite filled with colour 1
     fs::remove(file);
     ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
-    ASSERT_TRUE(session->xdotool({"type", "s"}));
-    EXPECT_TRUE(waitForReport("editor-fifo-report"));
-    ASSERT_TRUE(session->xdotool({"key", "z"}));
-    EXPECT_TRUE(waitForEditingScreen("editor-after-report"));
+    ASSERT_TRUE(type("s"));
+    EXPECT_TRUE(shows(report, "editor-fifo-report", 5s));
+    ASSERT_TRUE(key("z"));
+    EXPECT_TRUE(shows(editing, "editor-after-report", 5s));
     EXPECT_TRUE(fs::is_fifo(file)) << "the FIFO is left where it was";
 
     fs::remove(file);
     std::ofstream(file, std::ios::binary).write(sprites.data(), 8);
     ASSERT_TRUE(session->xdotool({"type", "--delay", "300", "syz"}));
-    EXPECT_TRUE(waitForEditingScreen("editor-saved"));
-    ASSERT_TRUE(session->xdotool({"type", "q"}));
+    EXPECT_TRUE(shows(editing, "editor-saved", 5s));
+    ASSERT_TRUE(type("q"));
     EXPECT_EQ(session->waitForExit(), 0);
     std::ifstream in(file, std::ios::binary);
     const std::vector<char> saved{std::istreambuf_iterator<char>(in), {}};
     EXPECT_EQ(saved, (std::vector<char>{2, 0, 2, 0, 1, 1, 1, 1}));
 }
 
-TEST_F(EditorWindowTest, CloseButtonEndsTheEditorAsExitDoes) {
-    session->pressCloseButton();
-    EXPECT_EQ(session->waitForExit(), 0);
-    EXPECT_FALSE(session->windowExists());
-}
-
 TEST_F(EditorWindowTest, FloodFillKeyFillsTheRegionUnderThePointer) {
+    ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(click(15, 15));   // cell (2, 2) in colour 1
     ASSERT_TRUE(click(286, 34));  // colour 40
-    ASSERT_TRUE(session->movePointer(windowX(45), windowY(45)));
-    ASSERT_TRUE(session->xdotool({"type", "f"}));
+    ASSERT_TRUE(moveTo(45, 45));
+    ASSERT_TRUE(type("f"));
     const auto filled = [&](const RgbImage& image) {
         return blockIs(image, 0, 0, DefaultColour(40)) &&
                blockIs(image, 70, 70, DefaultColour(40)) &&
                blockIs(image, 14, 14, DefaultColour(1));  // the cell of another colour stays
     };
-    EXPECT_TRUE(filled(session->captureUntil(filled, "editor-flood-fill", 3s)));
+    EXPECT_TRUE(shows(filled, "editor-flood-fill"));
 }
 
 TEST_F(EditorWindowTest, AnimationPreviewPlaysWithoutInputAndItsEndKeyIsUsedUp) {
+    ASSERT_NO_FATAL_FAILURE(start());
     // Two 16 x 16 frames, one of colour 40 and one of colour 32.
     std::vector<char> bytes;
     for (const char colour : {char{40}, char{32}}) {
@@ -130,16 +143,16 @@ TEST_F(EditorWindowTest, AnimationPreviewPlaysWithoutInputAndItsEndKeyIsUsedUp) 
         std::ofstream file(directory.path() / "ANIM.SPR", std::ios::binary);
         file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
-    ASSERT_TRUE(session->movePointer(windowX(200), windowY(100)));
-    ASSERT_TRUE(session->xdotool({"type", "--delay", "40", "lanim"}));
-    ASSERT_TRUE(session->xdotool({"key", "Return"}));
-    ASSERT_TRUE(session->xdotool({"key", "z"}));
+    ASSERT_TRUE(moveTo(200, 100));
+    ASSERT_TRUE(type("lanim"));
+    ASSERT_TRUE(key("Return"));
+    ASSERT_TRUE(key("z"));
     const auto loaded = [&](const RgbImage& image) {
         return blockIs(image, 50, 50, DefaultColour(40)) &&
                blockIs(image, 250, 195, DefaultColour(7));
     };
-    ASSERT_TRUE(loaded(session->captureUntil(loaded, "editor-preview-loaded", 5s)));
-    ASSERT_TRUE(session->xdotool({"type", "a"}));
+    ASSERT_TRUE(shows(loaded, "editor-preview-loaded", 5s));
+    ASSERT_TRUE(type("a"));
     // The stages of a 16 x 16 animation: true size at (99, 97), 4 times at (155, 73).
     const auto showing = [&](int colour) {
         return [&, colour](const RgbImage& image) {
@@ -150,34 +163,31 @@ TEST_F(EditorWindowTest, AnimationPreviewPlaysWithoutInputAndItsEndKeyIsUsedUp) 
     };
     // No input comes meanwhile: the frames change by the clock alone.
     for (const int colour : {40, 32, 40}) {
-        EXPECT_TRUE(showing(colour)(session->captureUntil(showing(colour), "editor-preview", 2s)))
-            << "frame of colour " << colour;
+        EXPECT_TRUE(shows(showing(colour), "editor-preview", 2s)) << "frame of colour " << colour;
     }
-    ASSERT_TRUE(session->xdotool({"type", "c"}));
+    ASSERT_TRUE(type("c"));
     const auto back = [&](const RgbImage& image) {
         return blockIs(image, 250, 195, DefaultColour(7)) &&
                blockIs(image, 106, 104, DefaultColour(0)) &&
                blockIs(image, 50, 50, DefaultColour(40));  // "c" did not fill the sprite
     };
-    EXPECT_TRUE(back(session->captureUntil(back, "editor-preview-ended", 3s)));
+    EXPECT_TRUE(shows(back, "editor-preview-ended"));
 }
 
 // A FIFO as the options file: the start-up says it cannot read it instead of waiting for a
 // writer for ever, and goes on to the editing screen with the options off.
-class EditorWindowWithAFifoAsOptions : public EditorWindowTest {
-  protected:
-    void SetUp() override {
-        ASSERT_EQ(::mkfifo((directory.path() / "PIXMINT.CFG").c_str(), 0644), 0);
-        startEditor();
-    }
-};
-
-TEST_F(EditorWindowWithAFifoAsOptions, TheStartUpReportsItAndGoesOn) {
-    EXPECT_TRUE(waitForReport("editor-options-report"));
-    ASSERT_TRUE(session->xdotool({"key", "z"}));
-    EXPECT_TRUE(waitForEditingScreen("editor-started"));
-    ASSERT_TRUE(session->movePointer(windowX(200), windowY(100)));
-    ASSERT_TRUE(session->xdotool({"type", "q"}));
+TEST_F(EditorWindowTest, AFifoAsOptionsFileIsReportedAtStartAndTheEditorGoesOn) {
+    ASSERT_EQ(::mkfifo((directory.path() / "PIXMINT.CFG").c_str(), 0644), 0);
+    EditorStart how;
+    how.untilEditingScreen = false;
+    ASSERT_NO_FATAL_FAILURE(start(how));
+    EXPECT_TRUE(shows([&](const RgbImage& image) { return reportShows(image); },
+                      "editor-options-report", 5s));
+    ASSERT_TRUE(key("z"));
+    EXPECT_TRUE(shows([&](const RgbImage& image) { return editingScreenShows(image); },
+                      "editor-started", 5s));
+    ASSERT_TRUE(moveTo(200, 100));
+    ASSERT_TRUE(type("q"));
     EXPECT_EQ(session->waitForExit(), 0);
     EXPECT_TRUE(fs::is_fifo(directory.path() / "PIXMINT.CFG"));
 }

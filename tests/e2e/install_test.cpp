@@ -68,7 +68,9 @@ class InstalledEditorTest : public ::testing::Test {
 
     // Starts the program with the arguments and waits for its window.
     void start(const std::vector<std::string>& command) {
-        session.emplace(command);
+        SessionOptions options;
+        options.command = command;
+        session.emplace(std::move(options));
         ASSERT_NE(session->findWindow(), 0u) << "no window titled pixmint";
         screen.emplace(session->geometry());
     }

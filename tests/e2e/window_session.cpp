@@ -60,18 +60,33 @@ bool isProgramWindow(Display* display, Window window) {
     return ours;
 }
 
-Window programWindow(Display* display) {
+// The program's top-level window: a child of the root, or under a window manager a child of
+// the frame it put around it.
+Window programWindowUnder(Display* display, Window parentWindow, int depth) {
     Window root = 0, parent = 0;
     Window* children = nullptr;
     unsigned count = 0;
     Window found = 0;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+    if (XQueryTree(display, parentWindow, &root, &parent, &children, &count)) {
         for (unsigned i = 0; i < count && found == 0; ++i) {
             if (isProgramWindow(display, children[i])) found = children[i];
+        }
+        for (unsigned i = 0; i < count && found == 0 && depth > 0; ++i) {
+            found = programWindowUnder(display, children[i], depth - 1);
         }
         if (children != nullptr) XFree(children);
     }
     return found;
+}
+
+Window programWindow(Display* display) {
+    return programWindowUnder(display, DefaultRootWindow(display), 2);
+}
+
+bool windowManagerRuns(Display* display) {
+    XWindowAttributes root{};
+    XGetWindowAttributes(display, DefaultRootWindow(display), &root);
+    return (root.all_event_masks & SubstructureRedirectMask) != 0;
 }
 
 // Where the image's masks put a component, as 8 bits.
@@ -148,6 +163,10 @@ std::string ChildProcess::errorOutput(std::chrono::milliseconds timeout) {
     }
 }
 
+bool ChildProcess::signal(int signalNumber) {
+    return !ended_ && kill(pid_, signalNumber) == 0;
+}
+
 std::optional<int> ChildProcess::waitForExit(std::chrono::milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;
     while (!ended_) {
@@ -178,18 +197,19 @@ std::map<std::string, std::string> ProgramEnvironment(const std::string& display
             {"LSAN_OPTIONS", "print_suppressions=0:suppressions=" LEAK_SUPPRESSIONS_PATH}};
 }
 
-WindowSession::WindowSession(std::map<std::string, std::string> environment)
-    : WindowSession(std::vector<std::string>{programPath()}, std::move(environment)) {}
-
-WindowSession::WindowSession(const std::vector<std::string>& command,
-                             std::map<std::string, std::string> environment) {
+WindowSession::WindowSession(SessionOptions options) {
     startServer();
-    environment.merge(ProgramEnvironment(displayName_));
-    program_.emplace(command, environment);
+    if (!options.windowManagerConfiguration.empty()) {
+        startWindowManager(options.windowManagerConfiguration);
+    }
+    options.environment.merge(ProgramEnvironment(displayName_));
+    if (options.command.empty()) options.command = {programPath()};
+    program_.emplace(options.command, options.environment);
 }
 
 WindowSession::~WindowSession() {
     program_.reset();
+    windowManager_.reset();
     if (display_ != nullptr) XCloseDisplay(asDisplay(display_));
     server_.reset();
 }
@@ -216,6 +236,16 @@ void WindowSession::startServer() {
         if (display_ == nullptr) std::this_thread::sleep_for(20ms);
     }
     if (display_ == nullptr) throw std::runtime_error("cannot connect to " + displayName_);
+}
+
+void WindowSession::startWindowManager(const std::string& configuration) {
+    windowManager_.emplace(std::vector<std::string>{"twm", "-f", configuration},
+                           std::map<std::string, std::string>{{"DISPLAY", displayName_}}, false);
+    Display* display = asDisplay(display_);
+    for (int attempt = 0; attempt < 250 && !windowManagerRuns(display); ++attempt) {
+        std::this_thread::sleep_for(20ms);
+    }
+    if (!windowManagerRuns(display)) throw std::runtime_error("twm did not start");
 }
 
 std::optional<std::string> WindowSession::waitForLine(std::string_view start,
@@ -309,7 +339,9 @@ RgbImage WindowSession::captureUntil(const std::function<bool(const RgbImage&)>&
         std::this_thread::sleep_for(20ms);
         image = capture();
     }
-    if (!check(image) && image.width > 0) WritePng("e2e-" + name + ".png", image);
+    if (!check(image) && image.width > 0) {
+        WritePng(std::string(E2E_PICTURE_DIR) + "/e2e-" + name + ".png", image);
+    }
     return image;
 }
 
@@ -324,6 +356,10 @@ void WindowSession::pressCloseButton() {
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
     XFlush(display);
+}
+
+bool WindowSession::signal(int signalNumber) {
+    return program_->signal(signalNumber);
 }
 
 std::optional<int> WindowSession::waitForExit(std::chrono::milliseconds timeout) {

@@ -39,6 +39,7 @@ class ChildProcess {
     // signal).
     std::optional<int> waitForExit(std::chrono::milliseconds timeout);
     int outputDescriptor() const { return output_; }
+    bool signal(int signalNumber);
 
   private:
     int pid_ = -1;
@@ -64,13 +65,19 @@ struct WindowGeometry {
     int height = 0;
 };
 
+struct SessionOptions {
+    // The program and its arguments; empty: programPath() alone.
+    std::vector<std::string> command;
+    std::map<std::string, std::string> environment;
+    // A window manager (twm, with the given configuration file) on the display before the
+    // program starts; none when empty.
+    std::string windowManagerConfiguration;
+};
+
 class WindowSession {
   public:
-    // Starts a display and the program on it, with extra environment if given.
-    explicit WindowSession(std::map<std::string, std::string> environment = {});
-    // The same with a command line of its own: the program and its arguments.
-    explicit WindowSession(const std::vector<std::string>& command,
-                           std::map<std::string, std::string> environment = {});
+    // Starts a display and the program on it.
+    explicit WindowSession(SessionOptions options = {});
     ~WindowSession();
     WindowSession(const WindowSession&) = delete;
     WindowSession& operator=(const WindowSession&) = delete;
@@ -98,11 +105,13 @@ class WindowSession {
     // The window's pixels as the X server holds them.
     RgbImage capture();
     // Captures until the check holds or the time runs out; gives the last capture. On failure
-    // the capture is written to e2e-<name>.png in the working directory for a person to see.
+    // the capture is written to e2e-<name>.png in the test build's folder for a person to see.
     RgbImage captureUntil(const std::function<bool(const RgbImage&)>& check,
                           const std::string& name, std::chrono::milliseconds timeout = 2s);
     // Asks the window to close, as a window manager's close button does (WM_DELETE_WINDOW).
     void pressCloseButton();
+    // Sends the program a signal.
+    bool signal(int signalNumber);
 
     std::optional<int> waitForExit(std::chrono::milliseconds timeout = 5s);
     // What the program wrote to standard error until it ended or the time ran out.
@@ -112,9 +121,12 @@ class WindowSession {
   private:
     void startServer();
 
+    void startWindowManager(const std::string& configuration);
+
     std::optional<ChildProcess> server_;
     std::string displayName_;
     void* display_ = nullptr;  // the test's own X connection (a Display*)
+    std::optional<ChildProcess> windowManager_;
     std::optional<ChildProcess> program_;
     unsigned long window_ = 0;
 };

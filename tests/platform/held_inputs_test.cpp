@@ -78,6 +78,27 @@ TEST(HeldInputsTest, KnowsWhatIsDownAndTakesEverythingUpAtOnce) {
     EXPECT_TRUE(held.poll(Reading::keyBuffer).empty()) << "nothing left to release";
 }
 
+TEST(HeldInputsTest, APressIsUnreadUntilTheProgramReadsItsDevice) {
+    const struct {
+        const char* situation;
+        HeldInput input;
+        Reading reading;
+        bool unreadAfter;
+    } cases[] = {
+        {"a button, the mouse read", button, Reading::mouse, false},
+        {"a button, the scan code read", button, Reading::scanCode, true},
+        {"a key, the scan code read", key, Reading::scanCode, false},
+        {"a key, the mouse read", key, Reading::mouse, true},
+    };
+    for (const auto& c : cases) {
+        HeldInputs held;
+        held.pressed(c.input);
+        EXPECT_TRUE(held.unread(c.input.device)) << c.situation;
+        held.poll(c.reading);
+        EXPECT_EQ(held.unread(c.input.device), c.unreadAfter) << c.situation;
+    }
+}
+
 TEST(HeldInputsTest, InputThatCameDuringASleepInAPollIsNotedForThatPoll) {
     HeldInputs held;
     held.pressed(button);
