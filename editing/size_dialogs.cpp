@@ -121,6 +121,11 @@ void runSizeDialog(SizeChange change) {
     if (change == SizeChange::stretch) PutImage(0, 0, currentSpriteImage());
     MouseShow();
     for (;;) {
+        if (escapeTyped()) {
+            DrawButton(140, 137, "CANCEL", pressed);
+            waitForRelease();
+            return;
+        }
         const MouseReading m = MouseState();
         if (m.buttons != leftButton) continue;
         if (inPickArea(m) && (m.y - 44 != size.height || m.x - 74 != size.width)) {

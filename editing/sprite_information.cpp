@@ -1,5 +1,6 @@
 #include "editing/sprite_information.h"
 
+#include <optional>
 #include <string>
 
 #include "editing/size_dialogs.h"
@@ -62,8 +63,10 @@ void drawInformation() {
     DrawButton(95, 137, "CHANGE SIZE", raised);
 }
 
-MouseReading waitForLeftPress() {
+// A left press, or nothing when Esc closes the dialogue.
+std::optional<MouseReading> waitForLeftPressOrEscape() {
     for (;;) {
+        if (escapeTyped()) return std::nullopt;
         const MouseReading m = MouseState();
         if (m.buttons == leftButton) return m;
     }
@@ -82,8 +85,8 @@ void showSpriteInformation() {
         MouseHide();
         drawInformation();
         MouseShow();
-        const MouseReading m = waitForLeftPress();
-        if (!onChangeSize(m)) {
+        const std::optional<MouseReading> m = waitForLeftPressOrEscape();
+        if (!m || !onChangeSize(*m)) {
             waitForRelease();
             return;
         }

@@ -10,9 +10,9 @@
 #include "editor/editor.h"
 #include "editor/grid.h"
 #include "editor/menu_bar.h"
+#include "editor/quit.h"
 #include "editor/screen_layout.h"
 #include "editor/sprite_store.h"
-#include "editor/startup.h"
 #include "editor/undo_history.h"
 #include "files/palette_files.h"
 #include "files/sprite_load.h"
@@ -42,9 +42,10 @@ void changeColourIntoAnother() {
     ClearDisplay();
     PrintText("Change a color into another", true);
     PrintText("", true);
-    const int from = InputNumber("Color number to change:", false);
-    const int to = InputNumber("Change it into color:", false);
-    replaceColour(from, to);
+    // Esc or an empty answer at either prompt leaves the sprite as it is.
+    if (const auto from = InputNumber("Color number to change:", false)) {
+        if (const auto to = InputNumber("Change it into color:", false)) replaceColour(*from, *to);
+    }
     MouseShow();
     redrawScreen();
 }
@@ -95,7 +96,8 @@ void runCommandKey(const std::string& key) {
             newSprites();
             break;
         case 'q':
-            exitEditor();
+            quitEditor();
+            break;
         case 'x':
             changeColourIntoAnother();
             break;

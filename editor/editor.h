@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -34,6 +36,17 @@ class SpriteTable {
   private:
     std::array<SpriteImage, spriteSlots> slots_{};
 };
+
+// The bytes of a slot's pixel room that a sprite of that size uses: width × height, none for a
+// sprite without width or height, never more than the room.
+inline std::size_t usedPixelBytes(int width, int height) {
+    if (width <= 0 || height <= 0) return 0;
+    return std::min<std::size_t>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
+                                 spritePixelRoom);
+}
+inline std::size_t usedPixelBytes(const SpriteImage& sprite) {
+    return usedPixelBytes(sprite.width, sprite.height);
+}
 
 enum ToolKind {
     pencilTool = 1,

@@ -9,14 +9,16 @@
 #include "editor/editor.h"
 #include "editor/grid.h"
 #include "editor/modal.h"
+#include "editor/quit.h"
 #include "editor/sprite_store.h"
-#include "editor/startup.h"
 #include "editor/undo_history.h"
 #include "files/options.h"
 #include "files/palette_files.h"
+#include "files/saved_files.h"
 #include "files/sprite_load.h"
 #include "files/sprite_save.h"
 #include "files/write_back.h"
+#include "platform/errors.h"
 #include "text13_2/frame.h"
 #include "text13_2/menu.h"
 
@@ -40,7 +42,8 @@ void fileMenu() {
             redrawScreen();
             break;
         case 4:
-            exitEditor();
+            quitEditor();
+            break;
         default:
             redrawScreen();
             break;
@@ -190,7 +193,16 @@ void newSprites() {
 
 void saveSpritesCommand() {
     if (editor.fileLoaded) {
-        writeBackChanges();
+        // What the file holds afterwards tells which sprites were saved: those answered "n" were
+        // not. Each "y" is written at once, so this holds also when an end request cut the
+        // dialogue short.
+        try {
+            writeBackChanges();
+        } catch (const EndRequest&) {
+            noteWhatTheSpriteFileHolds();
+            throw;
+        }
+        noteWhatTheSpriteFileHolds();
     } else {
         saveSprites();
     }

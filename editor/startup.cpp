@@ -5,10 +5,14 @@
 #include "editor/editor.h"
 #include "editor/event_pass.h"
 #include "editor/grid.h"
+#include "editor/quit.h"
+#include "editor/recovery_schedule.h"
+#include "editor/saved_work.h"
 #include "editor/undo_history.h"
 #include "files/memory_image.h"
 #include "files/options.h"
 #include "files/palette_files.h"
+#include "files/recovery_offer.h"
 #include "files/sprite_load.h"
 #include "platform/console.h"
 #include "platform/errors.h"
@@ -49,6 +53,32 @@ bool iconsFitTheirBlocks() {
     return true;
 }
 
+void startUp(const StartRequest& request) {
+    resetEditorMemory();
+    clearUndoHistory();
+    SetDisplayMode(DisplayMode::graphics);
+    loadDataFiles(request.dataDirectory);
+    noteSpritesSaved();
+    noteColoursSaved();
+    if (request.spriteFile) loadSpriteFileAtStart(*request.spriteFile);
+    redrawScreen();
+    MouseReset();
+    MouseShow();
+    offerRecoveredWork();
+    startRecoverySchedule();
+}
+
+[[noreturn]] void runEventPasses() {
+    for (;;) {
+        try {
+            eventPass();
+            keepRecoveryCopyCurrent();
+        } catch (const EndRequest& request) {
+            endOnRequest(request);
+        }
+    }
+}
+
 }  // namespace
 
 void loadDataFiles(const std::string& dataDirectory) {
@@ -67,20 +97,21 @@ void loadDataFiles(const std::string& dataDirectory) {
 
 void startEditor(const StartRequest& request) {
     try {
-        resetEditorMemory();
-        clearUndoHistory();
-        SetDisplayMode(DisplayMode::graphics);
-        loadDataFiles(request.dataDirectory);
-        if (request.spriteFile) loadSpriteFileAtStart(*request.spriteFile);
-        redrawScreen();
-        MouseReset();
-        MouseShow();
-        for (;;) eventPass();
+        startUp(request);
     } catch (const EndRequest&) {
-        exitEditor();
+        exitEditor();  // nothing is unsaved before the first pass
     } catch (const PlatformError& error) {
         fatalError(error.number());
     } catch (const std::bad_alloc&) {
+        fatalError(error_number::outOfMemory);
+    }
+    try {
+        runEventPasses();
+    } catch (const PlatformError& error) {
+        settleRecoveryCopy();
+        fatalError(error.number());
+    } catch (const std::bad_alloc&) {
+        settleRecoveryCopy();
         fatalError(error_number::outOfMemory);
     }
 }

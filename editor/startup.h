@@ -15,8 +15,10 @@ struct StartRequest {
 };
 
 // Start-up (failure handler, initial state, graphics mode, data files, the requested sprite
-// file, first screen, mouse) followed by event passes for ever. The program ends only by a
-// ProgramExit exception, from exitEditor, fatalError, the data-files message or the missing mouse.
+// file, first screen, mouse, the offer of work an earlier run did not save) followed by event
+// passes for ever, with the recovery copy kept up to date between them and end requests handled
+// as editor/quit.h says. The program ends only by a ProgramExit exception, from exitEditor,
+// fatalError, the data-files message or the missing mouse.
 [[noreturn]] void startEditor(const StartRequest& request = {});
 
 // Loads the 6 × 6 font, the icons, the options and the start-up palette "MAIN.PAL". Each of
@@ -27,9 +29,10 @@ struct StartRequest {
 // exit code 1 before any screen is drawn.
 void loadDataFiles(const std::string& dataDirectory = {});
 
-// EXIT: the text screen, exit code 0. Nothing is saved.
+// Ends at once: the text screen, exit code 0. EXIT and "q" come here through quitEditor.
 [[noreturn]] void exitEditor();
 
 // The handler of every failure no dialogue handles itself: "Error", the number and "occurred :"
-// on the text screen ("out of memory" too for 7), exit code 1.
+// on the text screen ("out of memory" too for 7), exit code 1. After the start-up,
+// unsaved work is written to the recovery copy first.
 [[noreturn]] void fatalError(int n);

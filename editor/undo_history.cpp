@@ -18,6 +18,17 @@ namespace {
 
 using Registers = std::array<Rgb6, 256>;
 
+// What a palette command changes: the colour registers and the file they were last loaded from.
+struct PaletteState {
+    Registers registers{};
+    std::string fileName;
+    bool operator==(const PaletteState&) const = default;
+};
+
+PaletteState currentPaletteState() {
+    return {machine.colourRegisters, editor.paletteFileName};
+}
+
 // The fields that LOAD and NEW change besides the slots.
 struct FileFields {
     int spriteCount = 0;
@@ -41,13 +52,12 @@ void applyFileFields(const FileFields& fields) {
     editor.spriteFilePath = fields.spriteFilePath;
 }
 
-std::size_t usedBytes(int width, int height) {
-    if (width <= 0 || height <= 0) return 0;
-    return std::min<std::size_t>(static_cast<std::size_t>(width) * height, spritePixelRoom);
-}
-
-std::size_t usedBytes(const SpriteImage& sprite) {
-    return usedBytes(sprite.width, sprite.height);
+void applyPaletteState(const PaletteState& state) {
+    for (int i = 0; i < 256; ++i) {
+        const Rgb6& colour = state.registers[i];
+        SetColorRegister(i, colour.red, colour.green, colour.blue);
+    }
+    editor.paletteFileName = state.fileName;
 }
 
 // What an action did to one slot. When the size stayed, the runs of pixels that differ, each
@@ -71,9 +81,9 @@ struct SlotChange {
         sprite.width = forward ? widthAfter : widthBefore;
         sprite.height = forward ? heightAfter : heightBefore;
         if (resized) {
-            const std::size_t before = usedBytes(widthBefore, heightBefore);
+            const std::size_t before = usedPixelBytes(widthBefore, heightBefore);
             const std::uint8_t* source = bytes.data() + (forward ? before : 0);
-            std::memcpy(sprite.pixels.data(), source, usedBytes(sprite));
+            std::memcpy(sprite.pixels.data(), source, usedPixelBytes(sprite));
             return;
         }
         std::size_t at = 0;
@@ -95,13 +105,15 @@ std::optional<SlotChange> compareSlot(int slot, const SpriteImage& before,
     change.heightAfter = after.height;
     change.resized = before.width != after.width || before.height != after.height;
     if (change.resized) {
-        change.bytes.assign(before.pixels.begin(),
-                            before.pixels.begin() + static_cast<std::ptrdiff_t>(usedBytes(before)));
-        change.bytes.insert(change.bytes.end(), after.pixels.begin(),
-                            after.pixels.begin() + static_cast<std::ptrdiff_t>(usedBytes(after)));
+        change.bytes.assign(
+            before.pixels.begin(),
+            before.pixels.begin() + static_cast<std::ptrdiff_t>(usedPixelBytes(before)));
+        change.bytes.insert(
+            change.bytes.end(), after.pixels.begin(),
+            after.pixels.begin() + static_cast<std::ptrdiff_t>(usedPixelBytes(after)));
         return change;
     }
-    const std::size_t count = usedBytes(after);
+    const std::size_t count = usedPixelBytes(after);
     if (std::memcmp(before.pixels.data(), after.pixels.data(), count) == 0) return std::nullopt;
     // Runs closer than a few bytes are joined, so scattered pixels do not cost a run each.
     constexpr std::size_t joinGap = 8;
@@ -132,24 +144,23 @@ std::optional<SlotChange> compareSlot(int slot, const SpriteImage& before,
 struct Step {
     std::vector<SlotChange> slots;
     std::optional<std::pair<FileFields, FileFields>> fields;
-    std::unique_ptr<std::pair<Registers, Registers>> registers;  // kept apart: 1.5 KB
+    std::unique_ptr<std::pair<PaletteState, PaletteState>> palette;  // kept apart: 1.5 KB
 
     std::size_t size() const {
-        std::size_t total = sizeof *this + (registers ? sizeof *registers : 0);
+        std::size_t total = sizeof *this;
         for (const SlotChange& slot : slots) total += slot.size();
         if (fields) total += fields->first.textBytes() + fields->second.textBytes();
+        if (palette) {
+            total +=
+                sizeof *palette + palette->first.fileName.size() + palette->second.fileName.size();
+        }
         return total;
     }
 
     void apply(bool forward) const {
         for (const SlotChange& slot : slots) slot.apply(forward);
         if (fields) applyFileFields(forward ? fields->second : fields->first);
-        if (registers) {
-            const Registers& colours = forward ? registers->second : registers->first;
-            for (int i = 0; i < 256; ++i) {
-                SetColorRegister(i, colours[i].red, colours[i].green, colours[i].blue);
-            }
-        }
+        if (palette) applyPaletteState(forward ? palette->second : palette->first);
     }
 
     // The sprite to show after the step was applied: the one LOAD or NEW left current, else the
@@ -171,7 +182,7 @@ struct History {
     UndoScope scope = UndoScope::sprites;
     SpriteTable slotsBefore;
     FileFields fieldsBefore;
-    Registers registersBefore{};
+    PaletteState paletteBefore;
 
     void push(Step step) {
         for (const Step& dropped : undone) bytes -= dropped.size();
@@ -207,7 +218,7 @@ void beginUndoStep(UndoScope scope) {
         h.slotsBefore = spriteTable;
         h.fieldsBefore = currentFileFields();
     } else {
-        h.registersBefore = machine.colourRegisters;
+        h.paletteBefore = currentPaletteState();
     }
 }
 
@@ -231,15 +242,29 @@ void endUndoStep() {
             return;
         }
     } else {
-        if (h.registersBefore == machine.colourRegisters) return;
-        step.registers = std::make_unique<std::pair<Registers, Registers>>(h.registersBefore,
-                                                                           machine.colourRegisters);
+        PaletteState after = currentPaletteState();
+        if (h.paletteBefore == after) return;
+        step.palette = std::make_unique<std::pair<PaletteState, PaletteState>>(
+            std::move(h.paletteBefore), std::move(after));
     }
     h.push(std::move(step));
 }
 
 bool undoStepOpen() {
     return history().open;
+}
+
+void abandonUndoStep() {
+    History& h = history();
+    if (!h.open) return;
+    h.open = false;
+    if (h.scope == UndoScope::palette) {
+        applyPaletteState(h.paletteBefore);
+        return;
+    }
+    spriteTable = h.slotsBefore;
+    applyFileFields(h.fieldsBefore);
+    selectSprite(std::clamp(h.fieldsBefore.currentSprite, 1, spriteSlots));
 }
 
 bool undoLastStep() {

@@ -110,14 +110,15 @@ void editPaletteColor(int c) {
         const bool blueChanged = trackSlider(blue);
         if (redChanged || greenChanged || blueChanged)
             SetColorRegister(c, red.value, green.value, blue.value);
+        const bool escape = escapeTyped();
         const MouseReading m = MouseState();
-        if (!onButtonRow(m)) continue;
-        if (m.x > 86 && m.x < 128) {
+        if (!escape && !onButtonRow(m)) continue;
+        if (!escape && m.x > 86 && m.x < 128) {
             DrawButton(86, 137, "  OK  ", pressed);
             waitForRelease();
             return;
         }
-        if (m.x > 140 && m.x < 182) {
+        if (escape || (m.x > 140 && m.x < 182)) {
             DrawButton(140, 137, "CANCEL", pressed);
             waitForRelease();
             SetColorRegister(c, original.red, original.green, original.blue);

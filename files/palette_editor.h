@@ -26,6 +26,7 @@ void drawSlider(const Slider& s);
 bool trackSlider(Slider& s);
 
 // Three sliders for the red, green and blue of colour register c (0 to 255), each change written
-// to the register at once; OK keeps the colour, CANCEL puts back the one read at the opening.
+// to the register at once; OK keeps the colour, CANCEL or Esc puts back the one read at the
+// opening. Keys typed while it is open are used up.
 // Returns with the pointer shown and the dialog still on the screen.
 void editPaletteColor(int c);

@@ -5,6 +5,7 @@
 
 #include "editor/editor.h"
 #include "editor/grid.h"
+#include "editor/saved_work.h"
 #include "files/dialogue_files.h"
 #include "files/file_error_report.h"
 #include "files/palette_format.h"
@@ -41,17 +42,8 @@ PaletteRead readPaletteFile(const std::string& name) {
     if (!openExistingFile(paletteFileNumber, name)) return PaletteRead::missing;
     const std::vector<std::uint8_t> bytes = readAndCloseFile(paletteFileNumber, paletteFileSize);
     if (startsWithPngSignature(bytes)) return PaletteRead::pngPicture;
-    const Palette palette = parsePalette(bytes);
-    for (int i = 0; i < 256; ++i) {
-        SetColorRegister(i, palette[i].red, palette[i].green, palette[i].blue);
-    }
+    setColourRegisters(parsePalette(bytes));
     return PaletteRead::loaded;
-}
-
-Palette colourRegisters() {
-    Palette palette{};
-    for (int i = 0; i < 256; ++i) palette[i] = GetColorRegister(i);
-    return palette;
 }
 
 // Asks for the name to save under, with the palette files listed above; upper case, ".PAL"
@@ -79,6 +71,18 @@ bool overwriteConfirmed(const std::string& name) {
 
 }  // namespace
 
+Palette colourRegisters() {
+    Palette palette{};
+    for (int i = 0; i < 256; ++i) palette[i] = GetColorRegister(i);
+    return palette;
+}
+
+void setColourRegisters(const Palette& palette) {
+    for (int i = 0; i < 256; ++i) {
+        SetColorRegister(i, palette[i].red, palette[i].green, palette[i].blue);
+    }
+}
+
 void loadPalette(const std::string& given) {
     MouseHide();
     std::string name = trimBlanks(given);
@@ -88,6 +92,7 @@ void loadPalette(const std::string& given) {
         const PaletteRead read = readPaletteFile(name);
         if (read == PaletteRead::loaded) {
             editor.paletteFileName = name;
+            noteColoursSaved();
             return;
         }
         if (read == PaletteRead::pngPicture) {
@@ -111,8 +116,10 @@ void savePalette() {
         if (!name.empty()) {
             const bool exists = openExistingFile(paletteFileNumber, name);
             FileClose(paletteFileNumber);
-            if (!exists || overwriteConfirmed(name))
+            if (!exists || overwriteConfirmed(name)) {
                 ReplaceFileContents(name, paletteBytes(colourRegisters()));
+                noteColoursSaved();
+            }
             editor.paletteFileName = name;
         }
     } catch (const PlatformError& error) {

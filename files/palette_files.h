@@ -2,7 +2,12 @@
 
 #include <string>
 
+#include "files/palette_format.h"
+
 // Palette files and the colour registers, which are the program's only copy of the palette.
+
+Palette colourRegisters();
+void setColourRegisters(const Palette& palette);
 
 // Loads a palette file into the colour registers. With an empty name it first asks for one over
 // the graphics screen (the palette files listed, upper case, ".PAL" added) and redraws the

@@ -1,26 +1,24 @@
 #include "files/sprite_load.h"
 
 #include <algorithm>
-#include <array>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "editor/editor.h"
-#include "editor/grid.h"
+#include "editor/saved_work.h"
 #include "editor/sprite_store.h"
 #include "files/dialogue_files.h"
 #include "files/file_error_report.h"
 #include "files/palette_files.h"
 #include "files/png_picture.h"
 #include "files/sprite_file_format.h"
-#include "platform/colour_registers.h"
+#include "files/text_screen_dialogue.h"
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
-#include "platform/mouse.h"
 
 namespace {
 
@@ -101,6 +99,7 @@ bool loadNamedFile(const std::string& typed, const char* unchanged) {
     editor.spriteCount = n;
     selectSprite(1);
     editor.fileLoaded = true;
+    noteSpritesSaved();
     if (contents.moreThanSlots || contents.oversizedRecord || contents.cutShort) {
         PrintText("", true);
         reportCuts(contents, n);
@@ -117,30 +116,24 @@ void printPressAnyKey() {
 }  // namespace
 
 void loadSprites() {
-    MouseHide();
-    SetDisplayMode(DisplayMode::text);
-    try {
-        listFiles("*.spr");
-        PrintText("Which sprite-file do you wish to load [.SPR] ?", true);
-        PrintText("", true);
-        const std::string name = trimBlanks(InputLine("\x10 ", false));
-        PrintText("", true);
-        if (!name.empty()) loadNamedFile(name, formerSpritesKept);
-    } catch (const PlatformError& error) {
-        printFileError(error, formerSpritesKept);
-    }
-    printPressAnyKey();
-    WaitForKey();
-    SetDisplayMode(DisplayMode::graphics);
-    loadPalette(editor.paletteFileName);
-    redrawScreen();
-    MouseReset();
-    MouseShow();
+    runOnTextScreen([] {
+        try {
+            listFiles("*.spr");
+            PrintText("Which sprite-file do you wish to load [.SPR] ?", true);
+            PrintText("", true);
+            const std::string name = trimBlanks(InputLine("\x10 ", false));
+            PrintText("", true);
+            if (!name.empty()) loadNamedFile(name, formerSpritesKept);
+        } catch (const PlatformError& error) {
+            printFileError(error, formerSpritesKept);
+        }
+        printPressAnyKey();
+        WaitForKey();
+    });
 }
 
 void loadSpriteFileAtStart(const std::string& name) {
-    std::array<Rgb6, 256> colours;
-    for (int i = 0; i < 256; ++i) colours[i] = GetColorRegister(i);
+    const Palette colours = colourRegisters();
     SetDisplayMode(DisplayMode::text);
     PrintText("\x10 " + name, true);
     PrintText("", true);
@@ -157,7 +150,5 @@ void loadSpriteFileAtStart(const std::string& name) {
         GetKey();
     }
     SetDisplayMode(DisplayMode::graphics);
-    for (int i = 0; i < 256; ++i) {
-        SetColorRegister(i, colours[i].red, colours[i].green, colours[i].blue);
-    }
+    setColourRegisters(colours);
 }

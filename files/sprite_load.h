@@ -8,7 +8,7 @@
 // with the records of that file. The whole file is read and checked first: at most 20 records,
 // and a record with a negative size or more than 8,192 pixels ends the file there; what was left
 // out is reported in words. A missing file, one without a record and one that cannot be read
-// change nothing. Ends with the palette reloaded, the screen redrawn and the mouse reset.
+// change nothing. Ends on the editing screen in the colours it had before.
 void loadSprites();
 
 // The sprite file named on the command line, loaded with LOAD's checks and messages before the

@@ -5,18 +5,16 @@
 #include <vector>
 
 #include "editor/editor.h"
-#include "editor/grid.h"
+#include "editor/saved_work.h"
 #include "files/dialogue_files.h"
 #include "files/file_error_report.h"
-#include "files/palette_files.h"
 #include "files/sprite_file_format.h"
+#include "files/text_screen_dialogue.h"
 #include "files/yes_no_question.h"
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "platform/graphics.h"
 #include "platform/keyboard.h"
-#include "platform/mouse.h"
 
 namespace {
 
@@ -35,6 +33,7 @@ void saveIntoNewFile(const std::string& name, const std::vector<std::uint8_t>& r
     PrintText("Do you wish to create this file (y/n) ?", true);
     if (askYesNo(true) == 'n') return;
     ReplaceFileContents(name, record);
+    noteSpritesSaved();
     PrintText("", true);
     PrintText("Sprite added to " + name, true);
 }
@@ -47,6 +46,7 @@ void saveIntoExistingFile(const std::string& name, const std::vector<std::uint8_
     PrintText("Do you wish to overwrite " + name + " (y/n) ?", true);
     if (askYesNo(true) == 'y') {
         ReplaceFileContents(name, record);
+        noteSpritesSaved();
         PrintText("Sprite written to " + name, true);
         return;
     }
@@ -62,6 +62,7 @@ void saveIntoExistingFile(const std::string& name, const std::vector<std::uint8_
     }
     bytes.insert(bytes.end(), record.begin(), record.end());
     ReplaceFileContents(name, bytes);
+    noteSpritesSaved();
     PrintText("", true);
     PrintText("Sprite added to " + name, true);
 }
@@ -79,24 +80,18 @@ void saveIntoFile(const std::string& name) {
 }  // namespace
 
 void saveSprites() {
-    MouseHide();
-    SetDisplayMode(DisplayMode::text);
-    try {
-        PrintText("In which file do you wish to save the sprite(s) ?  [.SPR]", true);
+    runOnTextScreen([] {
+        try {
+            PrintText("In which file do you wish to save the sprite(s) ?  [.SPR]", true);
+            PrintText("", true);
+            const std::string name = upperCase(trimBlanks(InputLine("\x10 ", false)));
+            PrintText("", true);
+            if (!name.empty()) saveIntoFile(withExtension(name, ".SPR"));
+        } catch (const PlatformError& error) {
+            printFileError(error, "The sprite was not saved; the sprites in memory are unchanged.");
+        }
         PrintText("", true);
-        const std::string name = upperCase(trimBlanks(InputLine("\x10 ", false)));
-        PrintText("", true);
-        if (!name.empty()) saveIntoFile(withExtension(name, ".SPR"));
-    } catch (const PlatformError& error) {
-        printFileError(error, "The sprite was not saved; the sprites in memory are unchanged.");
-    }
-    PrintText("", true);
-    PrintText("Press any key to continue..", true);
-    GetKey();
-    SetTextCursor(std::nullopt, std::nullopt, false);
-    SetDisplayMode(DisplayMode::graphics);
-    redrawScreen();
-    loadPalette(editor.paletteFileName);
-    MouseReset();
-    MouseShow();
+        PrintText("Press any key to continue..", true);
+        GetKey();
+    });
 }

@@ -6,6 +6,8 @@
 #include <iterator>
 #include <memory>
 
+#include "files/memory_image.h"
+#include "platform/colour_registers.h"
 #include "tests/support/temp_directory.h"
 
 void expect(bool holds, const char* what) {
@@ -15,7 +17,13 @@ void expect(bool holds, const char* what) {
 }
 
 void enterScratchDirectory() {
-    static const auto directory = std::make_unique<TempDirectory>();
+    static const auto directory = [] {
+        auto made = std::make_unique<TempDirectory>();
+        // The state folder (recovery copies) and the home are in there too, never the real ones.
+        ::setenv("XDG_STATE_HOME", (made->path() / "state").c_str(), 1);
+        ::setenv("HOME", (made->path() / "home").c_str(), 1);
+        return made;
+    }();
 }
 
 void writeScratchFile(const std::string& name, std::span<const std::uint8_t> bytes) {
@@ -28,4 +36,14 @@ void writeScratchFile(const std::string& name, std::span<const std::uint8_t> byt
 std::vector<std::uint8_t> readScratchFile(const std::string& name) {
     std::ifstream in(name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFontAndPalette() {
+    std::vector<std::uint8_t> font = {0xFD, 0, 0, 0, 0, 0x02, 0x06, 0, 0};  // 2 + 256 × 6 bytes
+    font.resize(memoryImageHeaderSize + 2 + 256 * 6, 0xFC);
+    writeScratchFile("scr13_3.bsv", font);
+    std::vector<std::uint8_t> palette;
+    for (const Rgb6& colour : DefaultVgaPalette())
+        palette.insert(palette.end(), {colour.red, colour.green, colour.blue});
+    writeScratchFile("MAIN.PAL", palette);
 }

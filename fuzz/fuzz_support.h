@@ -11,9 +11,14 @@
 // Stops the run with a message when the condition does not hold.
 void expect(bool holds, const char* what);
 
-// Makes a fresh directory the current directory for the rest of the process and removes it when
-// the process ends normally. Calling it again does nothing.
+// Makes a fresh directory the current directory for the rest of the process, with HOME and
+// XDG_STATE_HOME inside it, and removes it when the process ends normally. Calling it again does
+// nothing.
 void enterScratchDirectory();
+
+// A sound "scr13_3.bsv" and the standard colours as "MAIN.PAL" in the current directory: the
+// data files of the start-up besides the icons.
+void writeFontAndPalette();
 
 void writeScratchFile(const std::string& name, std::span<const std::uint8_t> bytes);
 std::vector<std::uint8_t> readScratchFile(const std::string& name);

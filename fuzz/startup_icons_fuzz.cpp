@@ -11,22 +11,11 @@
 #include "editor/startup.h"
 #include "files/memory_image.h"
 #include "fuzz/fuzz_support.h"
-#include "platform/colour_registers.h"
 #include "platform/console.h"
 #include "platform/machine.h"
 #include "platform/scripted_host.h"
 
 namespace {
-
-void writeSoundDataFiles() {
-    std::vector<std::uint8_t> font = {0xFD, 0, 0, 0, 0, 0x02, 0x06, 0, 0};  // 2 + 256 × 6 bytes
-    font.resize(memoryImageHeaderSize + 2 + 256 * 6, 0xFC);
-    writeScratchFile("scr13_3.bsv", font);
-    std::vector<std::uint8_t> palette;
-    for (const Rgb6& colour : DefaultVgaPalette())
-        palette.insert(palette.end(), {colour.red, colour.green, colour.blue});
-    writeScratchFile("MAIN.PAL", palette);
-}
 
 bool iconFits(const IconImage& icon) {
     return icon.width >= 0 && icon.height >= 0 &&
@@ -51,7 +40,7 @@ bool screenBlank() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     enterScratchDirectory();
-    writeSoundDataFiles();
+    writeFontAndPalette();
     return 0;
 }
 

@@ -93,6 +93,37 @@ std::optional<int> parseWholeNumber(std::string_view text) {
     return value;
 }
 
+constexpr std::uint8_t escapeCode = 27;
+
+// The typed line up to Enter; with escapeLeaves, nothing when Esc is pressed instead.
+std::optional<std::string> readTypedLine(std::string_view prompt, bool questionMark,
+                                         bool escapeLeaves) {
+    PrintText(prompt, false);
+    if (questionMark) PrintText("? ", false);
+    std::string line;
+    for (;;) {
+        const std::string key = GetKey();
+        if (key.size() != 1) continue;  // keys without a character do nothing here
+        const auto code = static_cast<std::uint8_t>(key[0]);
+        if (code == '\r') break;
+        if (code == escapeCode && escapeLeaves) {
+            newLine();
+            return std::nullopt;
+        }
+        if (code == 8) {
+            if (!line.empty()) {
+                line.pop_back();
+                eraseBackwards();
+            }
+        } else if (code >= 32 && line.size() < longestInput) {
+            line.push_back(key[0]);
+            putCharacter(code);
+        }
+    }
+    newLine();
+    return line;
+}
+
 }  // namespace
 
 void ClearDisplay() {
@@ -128,31 +159,14 @@ void PrintNumber(int value) {
 }
 
 std::string InputLine(std::string_view prompt, bool questionMark) {
-    PrintText(prompt, false);
-    if (questionMark) PrintText("? ", false);
-    std::string line;
-    for (;;) {
-        const std::string key = GetKey();
-        if (key.size() != 1) continue;  // keys without a character do nothing here
-        const auto code = static_cast<std::uint8_t>(key[0]);
-        if (code == '\r') break;
-        if (code == 8) {
-            if (!line.empty()) {
-                line.pop_back();
-                eraseBackwards();
-            }
-        } else if (code >= 32 && line.size() < longestInput) {
-            line.push_back(key[0]);
-            putCharacter(code);
-        }
-    }
-    newLine();
-    return line;
+    return *readTypedLine(prompt, questionMark, false);
 }
 
-int InputNumber(std::string_view prompt, bool questionMark) {
+std::optional<int> InputNumber(std::string_view prompt, bool questionMark) {
     for (;;) {
-        if (const auto value = parseWholeNumber(InputLine(prompt, questionMark))) return *value;
+        const std::optional<std::string> line = readTypedLine(prompt, questionMark, true);
+        if (!line || line->find_first_not_of(' ') == std::string::npos) return std::nullopt;
+        if (const auto value = parseWholeNumber(*line)) return *value;
         PrintText("Redo from start", true);
     }
 }

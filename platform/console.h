@@ -28,8 +28,9 @@ std::string NumberForm(int value);
 // Backspace taking back the last character, and moves the cursor to the next row.
 std::string InputLine(std::string_view prompt, bool questionMark);
 
-// As InputLine, and asks again until the text is a whole number from −32768 to 32767.
-int InputNumber(std::string_view prompt, bool questionMark);
+// As InputLine, and asks again until the text is a whole number from −32768 to 32767. Esc, or
+// Enter on a line of nothing but blanks, leaves the prompt without a number.
+std::optional<int> InputNumber(std::string_view prompt, bool questionMark);
 
 // The text screen's rows that hold anything but blanks, without their trailing blanks, as a
 // console would leave them visible when the program ends.

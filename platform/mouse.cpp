@@ -32,6 +32,11 @@ void MouseHide() {
     --machine.mouse.hideCounter;
 }
 
+void MouseShowAgain() {
+    if (machine.mouse.hideCounter != 0) NoteScreenChange();
+    machine.mouse.hideCounter = 0;
+}
+
 MouseReading MouseState() {
     CurrentHost().pump(Reading::mouse);
     return {machine.mouse.x, machine.mouse.y, machine.mouse.buttons};

@@ -18,5 +18,9 @@ void MouseReset();
 void MouseShow();
 void MouseHide();
 
+// Shows the pointer whatever hides are still outstanding, as a reset would but without reading
+// the mouse or moving the pointer: for a program that gave up a command half-way.
+void MouseShowAgain();
+
 MouseReading MouseState();
 void MouseSetPosition(int x, int y);

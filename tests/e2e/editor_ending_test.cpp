@@ -194,4 +194,67 @@ INSTANTIATE_TEST_SUITE_P(Prompts, CloseButtonTest,
                              return nameOf(tried.param);
                          });
 
+const auto stateName = [](const ::testing::TestParamInfo<State>& tried) {
+    return nameOf(tried.param);
+};
+
+class CloseButtonWithUnsavedWorkTest : public EndingTest,
+                                       public ::testing::WithParamInterface<State> {
+  protected:
+    bool paintedCellShows(const std::string& name) {
+        return shows(
+            [&](const RgbImage& image) {
+                return editingScreenShows(image) && blockIs(image, 12, 12, DefaultColour(1));
+            },
+            name);
+    }
+};
+
+// With a painted cell the close button asks first wherever the editor waits, over the graphics
+// screen; "n" goes back to the editor with the cell still there, and "y" then quits.
+TEST_P(CloseButtonWithUnsavedWorkTest, AsksFirstNGoesOnAndYQuits) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(enter(State::idleAfterPainting));
+    ASSERT_NO_FATAL_FAILURE(enter(GetParam()));
+    session->pressCloseButton();
+    ASSERT_TRUE(seeText(false, "Quit without saving (y/n) ?"));
+    ASSERT_TRUE(session->xdotool({"mouseup", "1"}));  // a drag's button, let go before answering
+    ASSERT_TRUE(key("n"));
+    EXPECT_TRUE(paintedCellShows("unsaved-back"));
+    EXPECT_EQ(session->waitForExit(300ms), std::nullopt) << "the editor went on";
+    session->pressCloseButton();
+    ASSERT_TRUE(seeText(false, "Quit without saving (y/n) ?"));
+    ASSERT_TRUE(key("y"));
+    expectEndedWithin(1s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Prompts, CloseButtonWithUnsavedWorkTest,
+                         ::testing::Values(State::idle, State::menu, State::drag, State::dialog,
+                                           State::textScreenPrompt, State::graphicsScreenPrompt,
+                                           State::numberPrompt, State::textScreenQuestion,
+                                           State::graphicsScreenQuestion),
+                         stateName);
+
+class SignalWithUnsavedWorkTest : public CloseButtonWithUnsavedWorkTest {};
+
+// A signal ends the editor at once also with unsaved work, which the next start in the same folder
+// offers back.
+TEST_P(SignalWithUnsavedWorkTest, LeavesTheWorkForTheNextStart) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(enter(State::idleAfterPainting));
+    ASSERT_NO_FATAL_FAILURE(enter(GetParam()));
+    ASSERT_TRUE(session->signal(SIGTERM));
+    expectEndedWithin(100ms);
+    ASSERT_NO_FATAL_FAILURE(
+        start({.environment = {}, .windowManager = false, .untilEditingScreen = false}));
+    ASSERT_TRUE(seeText(false, "Bring it back (y/n) ?"));
+    ASSERT_TRUE(moveTo(200, 100) && key("y"));
+    EXPECT_TRUE(paintedCellShows("unsaved-brought-back"));
+}
+
+INSTANTIATE_TEST_SUITE_P(States, SignalWithUnsavedWorkTest,
+                         ::testing::Values(State::idle, State::drag, State::dialog,
+                                           State::textScreenPrompt, State::textScreenQuestion),
+                         stateName);
+
 }  // namespace

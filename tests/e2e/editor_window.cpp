@@ -4,6 +4,8 @@
 #include <fstream>
 #include <thread>
 
+#include <X11/Xlib.h>
+
 #include "platform/console_font.h"
 
 namespace {
@@ -67,7 +69,8 @@ bool EditorWindowTest::graphicsTextShows(const RgbImage& image, const std::strin
 
 void EditorWindowTest::start(EditorStart how) {
     for (const char* name : {"scr13_3.bsv", "icons.bsv", "MAIN.PAL"}) {
-        fs::copy_file(fs::path(PIXMINT_DATA_DIR) / name, directory.path() / name);
+        fs::copy_file(fs::path(PIXMINT_DATA_DIR) / name, directory.path() / name,
+                      fs::copy_options::skip_existing);
     }
     SessionOptions options;
     options.command = {PIXMINT_PATH};
@@ -123,4 +126,17 @@ void EditorWindowTest::expectEndedWithin(std::chrono::milliseconds time) {
         std::this_thread::sleep_for(5ms);
     }
     EXPECT_FALSE(session->windowExists()) << "the window is still there";
+}
+
+std::string EditorWindowTest::windowTitle() {
+    Display* display = XOpenDisplay(session->displayName().c_str());
+    if (display == nullptr) return {};
+    char* name = nullptr;
+    std::string title;
+    if (XFetchName(display, session->findWindow(), &name) && name != nullptr) {
+        title = name;
+        XFree(name);
+    }
+    XCloseDisplay(display);
+    return title;
 }

@@ -5,13 +5,15 @@
 #include <optional>
 #include <string>
 
+#include "tests/support/scratch_home.h"
 #include "tests/support/temp_directory.h"
 #include "window_session.h"
 
 // The editor itself in a real X server: the real pixmint binary started in a fresh directory that
 // holds its data files, driven by xdotool, its window read back through the X server. Each test
 // calls start first (ASSERT_NO_FATAL_FAILURE(start())), which returns once the editing screen
-// shows.
+// shows. The editor gets a home and a state folder of its own, never the real ones; a second start
+// in the same test is the next run in the same directory.
 struct EditorStart {
     std::map<std::string, std::string> environment;
     bool windowManager = false;  // twm on the display
@@ -52,6 +54,10 @@ class EditorWindowTest : public ::testing::Test {
     // The program ended with exit code 0 and its window went, each within the time.
     void expectEndedWithin(std::chrono::milliseconds time);
 
+    // The window's title.
+    std::string windowTitle();
+
+    ScratchHome home;
     TempDirectory directory;
     std::optional<WindowSession> session;
     WindowGeometry at;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_home.h"
 #include "tests/support/temp_directory.h"
 #include "window_session.h"
 
@@ -88,6 +89,7 @@ class InstalledEditorTest : public ::testing::Test {
                session->xdotool({"key", "q"}) && session->waitForExit() == 0;
     }
 
+    ScratchHome home;  // the editor's state folder is not the real one
     TempDirectory directory;
     std::optional<WindowSession> session;
     std::optional<ScreenPlacement> screen;

@@ -110,8 +110,13 @@ TEST(SizeDialogs, HoldingTheButtonInThePickAreaFollowsThePointerUntilReleased) {
     EXPECT_EQ(spriteTable[1].height, 16);
 }
 
-TEST(SizeDialogs, CancelAfterClicksChangesNothing) {
-    for (int entry : {setSizeEntry, stretchEntry}) {
+TEST(SizeDialogs, CancelOrEscAfterClicksChangesNothing) {
+    const struct {
+        int entry;
+        bool byEscape;
+    } cases[] = {
+        {setSizeEntry, false}, {stretchEntry, false}, {setSizeEntry, true}, {stretchEntry, true}};
+    for (const auto& [entry, byEscape] : cases) {
         EditorScenario scenario;
         useSprite(scenario.host, 12, 12, numbered);
         std::vector<int> before;
@@ -122,7 +127,12 @@ TEST(SizeDialogs, CancelAfterClicksChangesNothing) {
         pick(scenario.host, 3, 40);
         scenario.host.click(100, 137).click(100, 146).click(86, 141);  // not on a button
         scenario.host.click(100, 141, 2).click(100, 141, 3);           // only the left button alone
-        pressCancel(scenario.host);
+        if (byEscape) {
+            // The "c" typed first is used up by the dialog and fills nothing afterwards.
+            scenario.host.type("c").escape().wait(40);
+        } else {
+            pressCancel(scenario.host);
+        }
         scenario.run();
         EXPECT_EQ(spriteTable[1].width, 12) << entry;
         EXPECT_EQ(spriteTable[1].height, 12) << entry;

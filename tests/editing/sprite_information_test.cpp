@@ -121,23 +121,28 @@ TEST(SpriteInformation, PressAreaOfChangeSize) {
     }
 }
 
-TEST(SpriteInformation, IgnoresTheRightButtonAndLeavesKeysForTheEventLoop) {
+TEST(SpriteInformation, IgnoresTheRightButtonAndUsesUpTheKeysTypedIntoIt) {
     EditorScenario scenario;
     useSprite(scenario.host, 12, 12, numbered);
     clickInfoButton(scenario.host);
     scenario.host.click(230, 100, 2).click(130, 140, 2).type("c");
     bool stillOpen = false;
-    std::vector<int> pixelsWhileOpen;
-    scenario.host.then([&] {
-        stillOpen =
-            textDrawnAt("SPRITE INFORMATION", 78, 34, 0) && textDrawnAt("CHANGE SIZE", 99, 139, 0);
-        pixelsWhileOpen = spritePixels();
-    });
+    scenario.host.then([&] { stillOpen = informationShowing(); });
     scenario.host.click(230, 100).wait(40);
     scenario.run();
     EXPECT_TRUE(stillOpen);
-    EXPECT_EQ(pixelsWhileOpen[0], numbered(0, 0)) << "the key waited";
-    EXPECT_EQ(spritePixels(), std::vector<int>(144, 1)) << "\"c\" filled the sprite afterwards";
+    for (int i = 0; i < 144; ++i) ASSERT_EQ(spritePixels()[i], numbered(i % 12, i / 12)) << i;
+}
+
+TEST(SpriteInformation, EscClosesItAndAQuitTypedBeforeDoesNotRun) {
+    EditorScenario scenario;
+    useSprite(scenario.host, 12, 12, numbered);
+    scenario.host.type("i").wait(20).type("q").escape().wait(30);
+    bool closed = false;
+    scenario.host.then([&] { closed = !informationShowing() && screenPixel(258, 0) == 18; });
+    EXPECT_EQ(scenario.run(), std::nullopt) << "the editor did not end";
+    EXPECT_TRUE(closed) << "the editing screen is back";
+    EXPECT_TRUE(machine.keys.empty());
 }
 
 }  // namespace

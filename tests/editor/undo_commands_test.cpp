@@ -22,10 +22,12 @@ struct EditorSnapshot {
     std::string spriteFileName;
     std::string spriteFilePath;
     std::array<Rgb6, 256> registers{};
+    std::string paletteFileName;
 
     static EditorSnapshot take() {
         return {spriteTable,           editor.spriteCount,    editor.fileLoaded,
-                editor.spriteFileName, editor.spriteFilePath, machine.colourRegisters};
+                editor.spriteFileName, editor.spriteFilePath, machine.colourRegisters,
+                editor.paletteFileName};
     }
     bool operator==(const EditorSnapshot& other) const {
         for (int n = 1; n <= spriteSlots; ++n) {
@@ -38,7 +40,7 @@ struct EditorSnapshot {
         }
         return spriteCount == other.spriteCount && fileLoaded == other.fileLoaded &&
                spriteFileName == other.spriteFileName && spriteFilePath == other.spriteFilePath &&
-               registers == other.registers;
+               registers == other.registers && paletteFileName == other.paletteFileName;
     }
 };
 
@@ -113,6 +115,7 @@ const Action actions[] = {
          h.click(80, 50).click(100, 141);  // 6 × 6, OK
      }},
     {"load", [](ScriptedHost& h) { h.type("l").type("three").enter().type("z"); }},
+    {"load palette", [](ScriptedHost& h) { h.type("p").type("dark").enter(); }},
     {"palette colour",
      [](ScriptedHost& h) {
          h.click(285, 33, 2);               // the colour editor on register 40
@@ -124,6 +127,7 @@ TEST(UndoCommands, EveryActionIsOneStepThatUndoAndRedoTakeBackAndDoAgain) {
     for (const Action& action : actions) {
         EditorScenario scenario;
         writeFile("THREE.SPR", {2, 0, 1, 0, 5, 6, 1, 0, 1, 0, 9, 1, 0, 2, 0, 4, 4});
+        writeFile("DARK.PAL", std::vector<std::uint8_t>(768, 5));
         EditorSnapshot before, after, undone, redone;
         scenario.host.then([&] {
             patternSprite();

@@ -52,6 +52,8 @@ Child startOperation(const WriteOperation& operation, const std::function<void()
     if (pid == 0) {
         ::close(ends[0]);
         const int out = ends[1];
+        // A child killed before with unsaved work left a copy that the start-up would offer.
+        forgetRecoveryCopies();
         ResetMachine();
         ScriptedHost host;
         for (const ScriptStep& step : operation.prepare) step(host);
@@ -146,6 +148,7 @@ void expectLaterLoadAndSaveSeeTheFile(const WriteOperation& operation) {
     if (temporariesLeft().empty()) writeFile(leftTemporary, {1, 0, 1, 0, 99});
     const auto bytes = readFile(operation.file);
     const SpriteFileContents contents = parseSpriteFile(bytes);
+    forgetRecoveryCopies();
     ResetMachine();
     ScriptedHost host;
     loadByKey(host, operation.file);

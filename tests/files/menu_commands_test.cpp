@@ -165,4 +165,15 @@ TEST(MenuCommands, ColourChangeAsksAgainForNumbersThatAreNotWhole16BitNumbers) {
     for (int i = 0; i < 144; ++i) ASSERT_EQ(spriteTable[1].pixels[i], 9) << i;
 }
 
+TEST(MenuCommands, ColourChangeIsLeftByEscOrAnEmptyAnswerAtEitherPrompt) {
+    for (const char* answers : {"\x1b", "\r", "  \r", "1\r\x1b", "1\r\r", "12\x1b"}) {
+        EditorScenario scenario;
+        scenario.host.type("c").type("x").type(answers).wait(20).then([&] {
+            EXPECT_EQ(screenPixel(258, 0), 18) << "the editing screen is back after " << answers;
+        });
+        scenario.run();
+        for (int i = 0; i < 144; ++i) ASSERT_EQ(spriteTable[1].pixels[i], 1) << answers;
+    }
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "editor/editor.h"
 #include "platform/colour_registers.h"
 #include "platform/machine.h"
@@ -90,21 +92,29 @@ TEST(PaletteEditor, DraggingAlongATrackChangesTheColourWhileTheButtonIsHeld) {
     expectBar(95, 80, pureRed);
 }
 
-TEST(PaletteEditor, CancelRestoresTheOpeningColourAndOkKeepsTheLast) {
+TEST(PaletteEditor, CancelOrEscRestoresTheOpeningColourAndOkKeepsTheLast) {
     const struct {
-        int x;
+        const char* way;
+        std::function<void(ScriptedHost&)> close;
         Rgb6 after;
-    } buttons[] = {{160, rgb(63, 0, 0)}, {100, rgb(23, 33, 0)}};
-    for (const auto& b : buttons) {
+    } ways[] = {
+        {"CANCEL", [](ScriptedHost& h) { h.click(160, 141); }, rgb(63, 0, 0)},
+        {"OK", [](ScriptedHost& h) { h.click(100, 141); }, rgb(23, 33, 0)},
+        // A key typed into the dialog is used up there: "c" fills no sprite afterwards.
+        {"Esc", [](ScriptedHost& h) { h.type("c").escape(); }, rgb(63, 0, 0)},
+    };
+    for (const auto& w : ways) {
         EditorScenario scenario;
         openByRightPressOnPureRed(scenario.host);
         scenario.host.click(98, 100).click(130, 90).click(162, 70).click(162, 123);
-        scenario.host.click(b.x, 141).wait(40);
+        w.close(scenario.host);
+        scenario.host.wait(40);
         scenario.run();
-        EXPECT_EQ(GetColorRegister(pureRed), b.after) << b.x;
+        EXPECT_EQ(GetColorRegister(pureRed), w.after) << w.way;
         EXPECT_EQ(screenPixel(100, 100), 0) << "the event loop redrew the screen";
         EXPECT_EQ(editor.currentColour, 1);
         EXPECT_EQ(machine.mouse.hideCounter, 0);
+        EXPECT_EQ(spriteTable[1].pixels[0], 0) << w.way;
     }
 }
 

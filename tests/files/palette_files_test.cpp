@@ -68,12 +68,12 @@ TEST(PaletteFiles, OverwriteQuestionTakesYOrNAndTheNameBecomesCurrentEitherWay) 
             saved = registerBytes();
         });
         savePaletteAs(scenario.host, "other").type(c.answers).wait(20);
-        // The next text-screen dialogue puts the colours of the current palette file back.
+        // A text-screen dialogue gives back the colours as they were, whatever the file holds.
         scenario.host.type("l").enter().type("z").wait(20);
         scenario.run();
         EXPECT_EQ(editor.paletteFileName, "OTHER.PAL");
         EXPECT_EQ(readFile("OTHER.PAL"), c.overwritten ? saved : paletteFile(7));
-        EXPECT_EQ(registerBytes(), c.overwritten ? saved : paletteFile(7));
+        EXPECT_EQ(registerBytes(), saved);
         EXPECT_EQ(scenario.host.beeps(), 0) << "other keys are ignored without a sound";
     }
 }

@@ -56,7 +56,7 @@ EditorRun runEditor(const std::vector<std::function<void(ScriptedHost&)>>& steps
                 step(host);
                 host.then(look);
             }
-            host.type("q");
+            host.type("qy");  // "y" answers the question that unsaved work asks before quitting
             const std::optional<int> code = host.run([] { startEditor(); });
             words += screenWords() + "\n";
             return words + "exit " + (code ? std::to_string(*code) : "none") + "\n";

@@ -241,18 +241,14 @@ TEST(LoadSprites, ExtensionIsAddedOnlyToNamesWithoutADot) {
     }
 }
 
-TEST(LoadSprites, EmptyNameChangesNothingButReloadsThePaletteAndRedraws) {
+TEST(LoadSprites, EmptyNameChangesNothingButRedraws) {
     EditorScenario scenario;
-    std::vector<std::uint8_t> palette(768, 0);
-    palette[3 * 200] = 33;
-    writeFile("MAIN.PAL", palette);
     scenario.host.type("l").enter().then([&] {
         EXPECT_EQ(textRow(3), "\x10");
         EXPECT_EQ(textRow(6), "Press any key to continue..");
     });
     scenario.host.type("z");
     scenario.run();
-    EXPECT_EQ(machine.colourRegisters[200], (Rgb6{33, 0, 0}));
     EXPECT_EQ(machine.mode, DisplayMode::graphics);
     EXPECT_FALSE(editor.fileLoaded);
     EXPECT_EQ(screenPixel(258, 0), 18) << "the editing screen redrawn";

@@ -207,7 +207,7 @@ TEST(SaveSprites, ReadOnlyOrFullDirectoryIsReportedAndTheSpritesStay) {
             EXPECT_EQ(machine.mode, DisplayMode::graphics);
             EXPECT_EQ(machine.mouse.hideCounter, 0);
         });
-        scenario.host.type("q");
+        scenario.host.type("qy");  // the sprites are not saved, so quitting asks
         EXPECT_EQ(scenario.run(), 0) << "ended by q";
         for (const std::string& screen : {newFile, overwrite, append}) {
             EXPECT_NE(screen.find(full ? "No space left on device" : "Read-only file system"),

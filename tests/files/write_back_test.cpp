@@ -206,7 +206,7 @@ TEST(WriteBack, ReadOnlyOrFullDiskIsReportedAndLeavesTheFile) {
         });
         scenario.host.type("z").wait(20).then(
             [] { EXPECT_EQ(screenPixel(258, 0), 18) << "the key ended the report"; });
-        scenario.host.type("q");
+        scenario.host.type("qy");  // the sprites are not saved, so quitting asks
         EXPECT_EQ(scenario.run(), 0) << "ended by q";
         EXPECT_EQ(readFile("DISK/THREE.SPR"), bytes);
         EXPECT_TRUE(temporariesLeft().empty());

@@ -178,7 +178,8 @@ void scriptOperation(ScriptedHost& host, const WriteOperation& operation, Operat
         host.then(look);
     }
     host.wait(20).then(look).then(afterWrite);
-    host.type("z").wait(20).type("q");
+    // "y" answers the question that unsaved work asks before quitting.
+    host.type("z").wait(20).type("qy");
 }
 
 namespace {

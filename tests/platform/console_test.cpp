@@ -134,20 +134,30 @@ TEST_F(ConsoleTest, InputLineGoesOnWaitingUntilEnter) {
 
 TEST_F(ConsoleTest, InputNumberAsksAgainUntilTheTextIsA16BitWholeNumber) {
     ScriptedHost host;
-    host.type("12X\r").type("32768\r").type("\r").type("1.5\r").type("+-5\r").type("-32768\r");
+    host.type("12X\r").type("32768\r").type("1.5\r").type("+-5\r").type("-32768\r");
     EXPECT_EQ(host.evaluate([] { return InputNumber("SIZE", true); }), -32768);
     EXPECT_EQ(TextRow(1), "SIZE? 12X");
     EXPECT_EQ(TextRow(2), "Redo from start");
     EXPECT_EQ(TextRow(3), "SIZE? 32768");
     EXPECT_EQ(TextRow(4), "Redo from start");
-    EXPECT_EQ(TextRow(5), "SIZE?");
+    EXPECT_EQ(TextRow(5), "SIZE? 1.5");
     EXPECT_EQ(TextRow(6), "Redo from start");
-    EXPECT_EQ(TextRow(7), "SIZE? 1.5");
+    EXPECT_EQ(TextRow(7), "SIZE? +-5");
     EXPECT_EQ(TextRow(8), "Redo from start");
-    EXPECT_EQ(TextRow(9), "SIZE? +-5");
-    EXPECT_EQ(TextRow(10), "Redo from start");
-    EXPECT_EQ(TextRow(11), "SIZE? -32768");
-    expectCursorAt(12, 1);
+    EXPECT_EQ(TextRow(9), "SIZE? -32768");
+    expectCursorAt(10, 1);
+}
+
+TEST_F(ConsoleTest, InputNumberIsLeftByEscOrAnEmptyAnswer) {
+    for (const char* typed : {"\r", "   \r", "12\x1b", "\x1b", "1.5\rab\x1b"}) {
+        ResetMachine();
+        ScriptedHost host;
+        host.type(typed);
+        const auto result = host.evaluate([] { return InputNumber("N", false); });
+        ASSERT_TRUE(result.has_value()) << "the prompt did not end after " << typed;
+        EXPECT_EQ(*result, std::nullopt) << typed;
+        EXPECT_EQ(machine.cursor.column, 1) << "the cursor on a new line after " << typed;
+    }
 }
 
 struct NumberText {

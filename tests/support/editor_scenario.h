@@ -8,6 +8,7 @@
 
 #include "editor/startup.h"
 #include "platform/scripted_host.h"
+#include "tests/support/scratch_home.h"
 #include "tests/support/temp_directory.h"
 
 // The test font: every glyph of codes 1 to 255 has ink (bits 7 to 2 only), so drawn text can be
@@ -23,7 +24,8 @@ void writeFile(const std::string& name, const std::vector<std::uint8_t>& bytes);
 std::vector<std::uint8_t> readFile(const std::string& name);
 
 // A run of the whole editor in a fresh current directory holding the data files (the test font,
-// the test icons, the default palette as "MAIN.PAL"), driven by a scripted host.
+// the test icons, the default palette as "MAIN.PAL"), with a home and a state folder of its own,
+// driven by a scripted host.
 //
 //     EditorScenario scenario;
 //     scenario.host.moveTo(10, 10).press().release();
@@ -37,6 +39,7 @@ class EditorScenario {
     // or the program does; gives the exit code when it ended.
     std::optional<int> run(const StartRequest& request = {});
 
+    ScratchHome home;
     TempDirectory directory;
     ScriptedHost host;
 };

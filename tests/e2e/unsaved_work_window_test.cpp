@@ -1,0 +1,156 @@
+// Unsaved work in the real window: the title mark, the question that "q" and EXIT ask, and the
+// recovery copy that a run killed with SIGKILL between two copies leaves for the next start in the
+// same folder.
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <vector>
+
+#include "editor_window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Cell (c, r) of the 12 × 12 start-up sprite, 6 screen pixels a cell.
+int cellX(int column) {
+    return column * 6 + 3;
+}
+int cellY(int row) {
+    return row * 6 + 3;
+}
+
+std::vector<std::uint8_t> bytesOf(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<fs::path> recoveryCopies(const fs::path& folder) {
+    std::vector<fs::path> copies;
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(folder, ignored)) {
+        if (entry.path().extension() == ".recovery") copies.push_back(entry.path());
+    }
+    return copies;
+}
+
+class UnsavedWorkWindowTest : public EditorWindowTest {
+  protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(start()); }
+
+    // Paints the cell in colour 1 and waits until the window shows it.
+    void paintCell(int column, int row) {
+        ASSERT_TRUE(click(cellX(column), cellY(row)));
+        ASSERT_TRUE(moveTo(200, 100));
+        ASSERT_TRUE(shows(
+            [&](const RgbImage& image) {
+                return blockIs(image, cellX(column), cellY(row), DefaultColour(1));
+            },
+            "unsaved-painted"));
+    }
+
+    bool questionShows(const std::string& name) {
+        return shows(
+            [&](const RgbImage& image) {
+                return graphicsTextShows(image, "Sprites changed since last save.") &&
+                       graphicsTextShows(image, "Quit without saving (y/n) ?");
+            },
+            name);
+    }
+
+    std::string titleOnceItIs(const std::string& title) {
+        for (int k = 0; k < 50 && windowTitle() != title; ++k) std::this_thread::sleep_for(40ms);
+        return windowTitle();
+    }
+};
+
+TEST_F(UnsavedWorkWindowTest, TheTitleIsMarkedWhileWorkIsUnsaved) {
+    EXPECT_EQ(windowTitle(), "pixmint");
+    paintCell(2, 2);
+    EXPECT_EQ(titleOnceItIs("*pixmint"), "*pixmint");
+    ASSERT_TRUE(key("ctrl+z"));
+    EXPECT_EQ(titleOnceItIs("pixmint"), "pixmint") << "undo back to the saved work";
+}
+
+TEST_F(UnsavedWorkWindowTest, QAsksFirstNGoesBackAndExitWithYQuits) {
+    paintCell(2, 2);
+    ASSERT_TRUE(type("q"));
+    EXPECT_TRUE(questionShows("unsaved-q-question"));
+    ASSERT_TRUE(key("n"));
+    EXPECT_TRUE(shows(
+        [&](const RgbImage& image) {
+            return editingScreenShows(image) &&
+                   blockIs(image, cellX(2), cellY(2), DefaultColour(1));
+        },
+        "unsaved-q-back"));
+    EXPECT_EQ(session->waitForExit(300ms), std::nullopt) << "the editor went on";
+    ASSERT_TRUE(click(15, 195));  // FILE, then its fourth entry EXIT
+    ASSERT_TRUE(click(20, 153 + 4 + 8 * 3 + 2));
+    EXPECT_TRUE(questionShows("unsaved-exit-question"));
+    ASSERT_TRUE(key("y"));
+    expectEndedWithin(1s);
+    EXPECT_TRUE(recoveryCopies(home.stateFolder()).empty()) << "a confirmed quit deletes the copy";
+}
+
+TEST_F(UnsavedWorkWindowTest, KilledBetweenTwoCopiesTheFirstIsOfferedBackByteForByte) {
+    paintCell(2, 2);
+    // The first change is copied at once.
+    std::vector<fs::path> copies;
+    for (int k = 0; k < 100 && copies.empty(); ++k) {
+        std::this_thread::sleep_for(30ms);
+        copies = recoveryCopies(home.stateFolder());
+    }
+    ASSERT_EQ(copies.size(), 1u) << "no recovery copy in " << home.stateFolder();
+    EXPECT_TRUE(recoveryCopies(directory.path()).empty()) << "no copy in the working folder";
+    const std::vector<std::uint8_t> first = bytesOf(copies[0]);
+    // The next change waits up to 10 s for its copy; the process dies before that.
+    paintCell(5, 5);
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(bytesOf(copies[0]), first) << "the second change is not copied yet";
+    ASSERT_TRUE(session->signal(SIGKILL));
+    session->waitForExit(5s);
+    EXPECT_EQ(bytesOf(copies[0]), first);
+
+    // The next start in this folder shows the copy and asks.
+    ASSERT_NO_FATAL_FAILURE(
+        start({.environment = {}, .windowManager = false, .untilEditingScreen = false}));
+    ASSERT_TRUE(shows(
+        [&](const RgbImage& image) {
+            return graphicsTextShows(image, "Bring it back (y/n) ?") &&
+                   graphicsTextShows(image, "1 sprite, in no file yet");
+        },
+        "unsaved-offer", 5s));
+    ASSERT_TRUE(moveTo(200, 100) && key("y"));
+    EXPECT_TRUE(shows(
+        [&](const RgbImage& image) {
+            return editingScreenShows(image) &&
+                   blockIs(image, cellX(2), cellY(2), DefaultColour(1)) &&
+                   blockIs(image, cellX(5), cellY(5), DefaultColour(0));
+        },
+        "unsaved-brought-back"));
+    EXPECT_EQ(titleOnceItIs("*pixmint"), "*pixmint");
+
+    // Saved into a file, the sprite is the copy's record byte for byte: a 12 × 12 record, the
+    // copy's last 148 bytes.
+    ASSERT_TRUE(type("sback") && key("Return"));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(key("y"));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(key("z"));
+    ASSERT_TRUE(shows([&](const RgbImage& image) { return editingScreenShows(image); },
+                      "unsaved-saved", 5s));
+    ASSERT_GE(first.size(), 148u);
+    const std::vector<std::uint8_t> record(first.end() - 148, first.end());
+    EXPECT_EQ(bytesOf(directory.path() / "BACK.SPR"), record);
+    EXPECT_EQ(record[4 + 2 * 12 + 2], 1);
+    // Saved, nothing is unsaved: "q" ends at once and the copy is gone.
+    ASSERT_TRUE(type("q"));
+    expectEndedWithin(2s);
+    EXPECT_TRUE(recoveryCopies(home.stateFolder()).empty());
+}
+
+}  // namespace
