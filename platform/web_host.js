@@ -7,6 +7,9 @@
 
 var pixmintHost = (() => {
   const workingDirectory = '/pixmint';
+  // The program's own state (the recovery copy of unsaved work), kept apart from the user's files
+  // in IndexedDB too, so that a tab closed at any moment leaves its work to the next start.
+  const stateDirectory = '/state';
   const eventKind = {pointerMove: 1, buttons: 2, pointerLeave: 3, keyDown: 4, keyUp: 5,
                      resize: 6, blur: 7};
   const modifier = {shift: 1, ctrl: 2, alt: 4, altGraph: 8, numLock: 16};
@@ -235,11 +238,14 @@ var pixmintHost = (() => {
     if (typeof Module[hook] === 'function') Module[hook](...values);
   }
 
-  // Reading the working directory out of IndexedDB takes a while; it starts as soon as the
-  // runtime's file system is there, while the program itself is still being compiled.
+  // Reading the directories out of IndexedDB takes a while; it starts as soon as the runtime's
+  // file system is there, while the program itself is still being compiled.
   function readFiles() {
-    FS.mkdir(workingDirectory);
-    FS.mount(IDBFS, {}, workingDirectory);
+    for (const directory of [workingDirectory, stateDirectory]) {
+      FS.mkdir(directory);
+      FS.mount(IDBFS, {}, directory);
+    }
+    ENV['XDG_STATE_HOME'] = stateDirectory;
     filesRead = new Promise(resolve => {
       try {
         FS.syncfs(true, error => resolve(!error));
