@@ -63,6 +63,7 @@ class Browser:
         self.socket = None
         self.ids = itertools.count(1)
         self.events = []
+        self.replies = {}  # answers that came while another was awaited
 
     def __enter__(self):
         self.start()
@@ -118,19 +119,33 @@ class Browser:
             self.process = None
 
     def call(self, method, session=None, **params):
+        return self.reply(self.send(method, session, **params))
+
+    def send(self, method, session=None, **params):
+        """Sends a command without waiting for its answer; gives what reply() waits for."""
         message_id = next(self.ids)
         message = {"id": message_id, "method": method, "params": params}
         if session:
             message["sessionId"] = session
         self.socket.send(json.dumps(message))
+        return message_id, method
+
+    def reply(self, sent):
+        message_id, method = sent
         while True:
-            reply = json.loads(self.socket.recv())
-            if reply.get("id") == message_id:
+            if message_id in self.replies:
+                reply = self.replies.pop(message_id)
                 if "error" in reply:
                     raise ProtocolError("%s: %s" % (method, reply["error"]))
                 return reply.get("result", {})
-            if "method" in reply:
-                self.events.append(reply)
+            self.take_message()
+
+    def take_message(self):
+        message = json.loads(self.socket.recv())
+        if "id" in message:
+            self.replies[message["id"]] = message
+        elif "method" in message:
+            self.events.append(message)
 
     def wait_for_event(self, method, timeout=30):
         """The first event of that name not yet taken, waiting for it when none came yet."""
@@ -145,16 +160,14 @@ class Browser:
                 raise TimeoutError("no " + method)
             self.socket.settimeout(left)
             try:
-                reply = json.loads(self.socket.recv())
+                self.take_message()
             finally:
                 self.socket.settimeout(60)
-            if "method" in reply:
-                self.events.append(reply)
 
     def open(self, url, before_load=None):
         target = self.call("Target.createTarget", url="about:blank")["targetId"]
         session = self.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
-        page = Page(self, session)
+        page = Page(self, session, target)
         page.call("Page.enable")
         page.call("Runtime.enable")
         if before_load:
@@ -166,12 +179,17 @@ class Browser:
 class Page:
     """One tab: its script, its canvas and the user's input on the emulated screen."""
 
-    def __init__(self, browser, session):
+    def __init__(self, browser, session, target):
         self.browser = browser
         self.session = session
+        self.target = target
+        self.closed = False
 
     def call(self, method, **params):
         return self.browser.call(method, self.session, **params)
+
+    def send(self, method, **params):
+        return self.browser.send(method, self.session, **params)
 
     def evaluate(self, expression, await_promise=False):
         result = self.call("Runtime.evaluate", expression=expression, returnByValue=True,
@@ -180,9 +198,9 @@ class Page:
             raise ProtocolError("%s: %s" % (expression[:80], result["exceptionDetails"]))
         return result["result"].get("value")
 
-    def wait_until(self, expression, timeout=20):
+    def wait_until(self, expression, timeout=20, await_promise=False):
         deadline = time.monotonic() + timeout
-        while not self.evaluate(expression):
+        while not self.evaluate(expression, await_promise):
             if time.monotonic() > deadline:
                 raise TimeoutError("not so: " + expression)
             time.sleep(0.02)
@@ -190,10 +208,39 @@ class Page:
     def wait_for_first_frame(self, timeout=20):
         self.wait_until("typeof Module == 'object' && !!Module.firstFrameAt", timeout)
 
+    def close_without_asking(self):
+        """Closes the tab as a crash or a killed browser would: the page is not asked."""
+        self.browser.call("Target.closeTarget", targetId=self.target)
+        self.closed = True
+
+    def leave(self, method, **params):
+        """Sends a command that leaves the page (Page.navigate) and gives the dialog the page
+        opens to ask first, if it does; then the command waits until the dialog is answered
+        (answer_dialog)."""
+        self.leaving = self.send(method, **params)
+        browser = self.browser
+        while self.leaving[0] not in browser.replies:
+            for event in browser.events:
+                if event["method"] == "Page.javascriptDialogOpening":
+                    browser.events.remove(event)
+                    return event["params"]
+            browser.take_message()
+        browser.reply(self.leaving)
+        return None
+
+    def answer_dialog(self, leave):
+        self.call("Page.handleJavaScriptDialog", accept=leave)
+        self.browser.reply(self.leaving)
+
     def reload(self, timeout=20):
-        """Loads the page again and waits for the new page's first frame."""
+        """Loads the page again, as following a link to it does, and waits for the new page's
+        first frame; raises when the page asks first whether to leave. (Chromium's own
+        Page.reload and Page.close leave without asking the page.)"""
         self.evaluate("window.pixmintBeforeReload = true")
-        self.call("Page.reload")
+        dialog = self.leave("Page.navigate", url=self.evaluate("location.href"))
+        if dialog is not None:
+            self.answer_dialog(True)
+            raise AssertionError("the page asked before the reload: %s" % dialog)
         self.wait_until("!window.pixmintBeforeReload && typeof Module == 'object' &&"
                         " !!Module.firstFrameAt", timeout)
 

@@ -121,7 +121,8 @@ class PageTest(unittest.TestCase):
 
     def assert_page_did_not_complain(self, page):
         """No script failed and nothing was written to the console as a warning or an error."""
-        page.evaluate("0")  # takes in the events that are still on their way
+        if not page.closed:
+            page.evaluate("0")  # takes in the events that are still on their way
         complaints = [e["params"] for e in self.browser.events
                       if e["method"] == "Runtime.exceptionThrown" or
                       (e["method"] == "Runtime.consoleAPICalled" and
@@ -341,6 +342,55 @@ class UploadAndDownload(PageTest):
             time.sleep(0.05)
         with open(target, "rb") as downloaded:
             self.assertEqual(downloaded.read(), record)
+
+
+class UnsavedWork(PageTest):
+    def paint_a_cell(self, page):
+        page.click_screen(CELL // 2, CELL // 2)
+        page.wait_until("document.title == '*pixmint'")
+
+    def test_leaving_the_page_asks_first_only_while_work_is_unsaved(self):
+        page = self.open()
+        page.click_screen(200, 150)  # nothing there: the user has touched the page, no more
+        page.reload()  # raises when the page asks
+        self.paint_a_cell(page)
+        # Going elsewhere asks as closing the tab does (the browser's beforeunload question).
+        dialog = page.leave("Page.navigate", url="about:blank")
+        self.assertIsNotNone(dialog, "leaving with unsaved work asks")
+        self.assertEqual(dialog["type"], "beforeunload")
+        page.answer_dialog(False)  # stay
+        self.assertEqual(page.evaluate("document.title"), "*pixmint", "the page stayed")
+        page.type("s")
+        page.type("ship\r")
+        page.type("y")
+        page.type("z")
+        page.wait_until("document.title == 'pixmint'")
+        page.reload()
+
+    def test_work_of_a_tab_closed_without_a_question_is_offered_back_at_the_next_start(self):
+        page = self.open()
+        self.paint_a_cell(page)
+        # The first change is copied at once, into the browser's storage.
+        page.wait_until("""new Promise(resolve => {
+            const opening = indexedDB.open('/state');
+            opening.onerror = () => resolve(false);
+            opening.onsuccess = () => {
+                const db = opening.result;
+                if (!db.objectStoreNames.contains('FILE_DATA')) return resolve(false);
+                const keys = db.transaction('FILE_DATA').objectStore('FILE_DATA').getAllKeys();
+                keys.onsuccess = () => resolve(keys.result.some(
+                    key => key.startsWith('/state/pixmint/') && !key.endsWith('/')));
+            };
+        })""", timeout=5, await_promise=True)
+        page.close_without_asking()
+        page = self.open()
+        cells = [(0, 0), (1, 0)]
+        page.type("y")  # "Bring it back (y/n) ?"
+        page.move_to(200, 150)
+        expected = {(0, 0): palette_rgb(1), (1, 0): palette_rgb(0)}
+        screen = self.screen_when(page, lambda s: cell_colours(s, cells) == expected)
+        self.assertEqual(cell_colours(screen, cells), expected)
+        self.assertEqual(page.evaluate("document.title"), "*pixmint", "unsaved again")
 
 
 if __name__ == "__main__":
