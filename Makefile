@@ -90,7 +90,7 @@ deps-web-test:
 	@scripts/install-deps.sh chromium python3-websocket
 
 web: deps-web
-	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DPIXMINT_WERROR=ON >/dev/null
+	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=MinSizeRel -DPIXMINT_WERROR=ON >/dev/null
 	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
 
 serve-web: web

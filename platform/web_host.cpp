@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -46,7 +47,6 @@ static_assert(sizeof(WindowRect) == 4 * sizeof(std::int32_t),
               "the page reads rectangles as four ints");
 
 // clang-format off
-EM_JS(void, watchPage, (), { pixmintHost.watchPage(); });
 EM_JS(int, peekPageEvents, (PageEvent* events, int capacity), {
     return pixmintHost.peekEvents(events, capacity);
 });
@@ -99,7 +99,7 @@ class WebHost::Page {
     }
 
     FrameRenderer renderer_;
-    std::vector<std::uint32_t> pixels_;
+    std::unique_ptr<std::uint32_t[]> pixels_;  // the canvas's, width_ × height_
     int width_ = 0;
     int height_ = 0;
     Pacing pacing_;
@@ -119,7 +119,6 @@ class WebHost::Page {
 WebHost::Page::Page() {
     // The runtime starts with a umask that leaves new files without any permission bits.
     ::umask(022);
-    watchPage();
     openWorkingDirectory();
     machine.mouse.installed = true;
     epoch_ = Clock::now();
@@ -238,9 +237,11 @@ void WebHost::Page::handle(const PageEvent& event) {
 void WebHost::Page::resize(int width, int height) {
     width_ = std::max(width, 1);
     height_ = std::max(height, 1);
-    pixels_.assign(static_cast<std::size_t>(width_) * height_, 0);
+    // Left as it comes: the renderer paints every pixel of a canvas it is given before the page
+    // shows any (and filling megabytes twice shows in the start-up).
+    pixels_.reset(new std::uint32_t[static_cast<std::size_t>(width_) * height_]);
     // The page takes the bytes as they lie in memory: red, green, blue, alpha.
-    renderer_.attach({pixels_.data(), width_, width_, height_, {0, 8, 16, 0xFF000000u}});
+    renderer_.attach({pixels_.get(), width_, width_, height_, {0, 8, 16, 0xFF000000u}});
     pointer_.forgetLast();
     redrawAll_ = true;
 }
@@ -285,12 +286,12 @@ bool WebHost::Page::present(bool lit) {
     const std::vector<WindowRect>& changed = renderer_.update(machine, lit, screenTouched);
     if (redrawAll_) {
         const WindowRect whole{0, 0, width_, height_};
-        putOnCanvas(pixels_.data(), width_, height_, &whole, 1);
+        putOnCanvas(pixels_.get(), width_, height_, &whole, 1);
         redrawAll_ = false;
         return true;
     }
     if (changed.empty()) return false;
-    putOnCanvas(pixels_.data(), width_, height_, changed.data(), static_cast<int>(changed.size()));
+    putOnCanvas(pixels_.get(), width_, height_, changed.data(), static_cast<int>(changed.size()));
     return true;
 }
 

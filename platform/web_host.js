@@ -6,10 +6,12 @@
 // The program runs on the page's only thread: these handlers run only while it waits.
 
 var pixmintHost = (() => {
-  const workingDirectory = '/pixmint';
-  // The program's own state (the recovery copy of unsaved work), kept apart from the user's files
-  // in IndexedDB too, so that a tab closed at any moment leaves its work to the next start.
-  const stateDirectory = '/state';
+  // One IndexedDB database keeps the working directory and, apart from the user's files, the
+  // program's own state (the recovery copy of unsaved work), so that a tab closed at any moment
+  // leaves its work to the next start.
+  const storage = '/pixmint';
+  const workingDirectory = storage + '/files';
+  const stateDirectory = storage + '/state';
   const eventKind = {pointerMove: 1, buttons: 2, pointerLeave: 3, keyDown: 4, keyUp: 5,
                      resize: 6, blur: 7};
   const modifier = {shift: 1, ctrl: 2, alt: 4, altGraph: 8, numLock: 16};
@@ -241,10 +243,8 @@ var pixmintHost = (() => {
   // Reading the directories out of IndexedDB takes a while; it starts as soon as the runtime's
   // file system is there, while the program itself is still being compiled.
   function readFiles() {
-    for (const directory of [workingDirectory, stateDirectory]) {
-      FS.mkdir(directory);
-      FS.mount(IDBFS, {}, directory);
-    }
+    FS.mkdir(storage);
+    FS.mount(IDBFS, {}, storage);
     ENV['XDG_STATE_HOME'] = stateDirectory;
     filesRead = new Promise(resolve => {
       try {
@@ -254,7 +254,26 @@ var pixmintHost = (() => {
       }
     });
   }
-  Module['preInit'] = [].concat(Module['preInit'] || [], readFiles);
+
+  function watchPage() {
+    canvas = Module['canvas'];
+    context = canvas.getContext('2d', {alpha: false});
+    watchSize();
+    watchPointer();
+    watchKeys();
+    canvas.focus();
+    addEventListener('pagehide', saveFiles);
+    addEventListener('beforeunload', event => {
+      saveFiles();
+      if (!unsavedWork) return;
+      event.preventDefault();
+      event.returnValue = '';
+    });
+  }
+
+  // The page is watched and the files are read while the program itself is still being
+  // compiled; what happens meanwhile waits in the queue for the program.
+  Module['preInit'] = [].concat(Module['preInit'] || [], watchPage, readFiles);
 
   function isFile(path) {
     const found = FS.analyzePath(path);
@@ -262,22 +281,6 @@ var pixmintHost = (() => {
   }
 
   return {
-    watchPage() {
-      canvas = Module['canvas'];
-      context = canvas.getContext('2d', {alpha: false});
-      watchSize();
-      watchPointer();
-      watchKeys();
-      canvas.focus();
-      addEventListener('pagehide', saveFiles);
-      addEventListener('beforeunload', event => {
-        saveFiles();
-        if (!unsavedWork) return;
-        event.preventDefault();
-        event.returnValue = '';
-      });
-    },
-
     // The oldest events, up to capacity of them, copied for the program; they stay queued until
     // it drops those it took.
     peekEvents(events, capacity) {
@@ -345,6 +348,9 @@ var pixmintHost = (() => {
 
     async openFiles() {
       filesKept = await filesRead;
+      for (const directory of [workingDirectory, stateDirectory]) {
+        if (!FS.analyzePath(directory).exists) FS.mkdir(directory);
+      }
       FS.chdir(workingDirectory);
       watchFileChanges();
       notePage('pixmintFilesReady', filesKept);

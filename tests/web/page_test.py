@@ -157,7 +157,7 @@ class PageTest(unittest.TestCase):
             opening.onerror = () => reject(opening.error);
             opening.onsuccess = () => {
                 const store = opening.result.transaction('FILE_DATA').objectStore('FILE_DATA');
-                const getting = store.get('/pixmint/%s');
+                const getting = store.get('/pixmint/files/%s');
                 getting.onsuccess = () => {
                     const entry = getting.result;
                     resolve(entry && entry.contents ?
@@ -372,14 +372,14 @@ class UnsavedWork(PageTest):
         self.paint_a_cell(page)
         # The first change is copied at once, into the browser's storage.
         page.wait_until("""new Promise(resolve => {
-            const opening = indexedDB.open('/state');
+            const opening = indexedDB.open('/pixmint');
             opening.onerror = () => resolve(false);
             opening.onsuccess = () => {
                 const db = opening.result;
                 if (!db.objectStoreNames.contains('FILE_DATA')) return resolve(false);
                 const keys = db.transaction('FILE_DATA').objectStore('FILE_DATA').getAllKeys();
                 keys.onsuccess = () => resolve(keys.result.some(
-                    key => key.startsWith('/state/pixmint/') && !key.endsWith('/')));
+                    key => key.startsWith('/pixmint/state/pixmint/') && !key.endsWith('/')));
             };
         })""", timeout=5, await_promise=True)
         page.close_without_asking()
