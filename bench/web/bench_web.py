@@ -100,13 +100,14 @@ def one_run(site):
 
 
 def baseline():
-    """Chromium's own cost for the same stream of moves, on a page that only moves a square."""
+    """Chromium's own costs, on a page that shows its canvas at once and then only moves a square
+    with the pointer: its cold load and its renderer CPU for the same stream of moves."""
     with Site(os.path.join(os.path.dirname(os.path.abspath(__file__)), "baseline")) as site, \
             Browser() as browser:
         page = browser.open(site.url)
-        page.wait_for_first_frame()
+        cold = first_frame_milliseconds(page)
         time.sleep(1)
-        return share_of_a_core(browser, circle_pointer(page, False), PHASE_SECONDS)
+        return cold, share_of_a_core(browser, circle_pointer(page, False), PHASE_SECONDS)[0]
 
 
 def main():
@@ -123,7 +124,9 @@ def main():
                   " %.2f %%" % (run + 1, cold, warm, idle_share[0], motion_share[0],
                                 painting_share[0]), file=sys.stderr)
 
-    yardstick = statistics.median(baseline()[0] for _ in range(3))
+    yardsticks = [baseline() for _ in range(3)]
+    yardstick_cold = statistics.median(cold for cold, _ in yardsticks)
+    yardstick_motion = statistics.median(motion for _, motion in yardsticks)
 
     def median(pick):
         return statistics.median(pick(r) for r in results)
@@ -133,14 +136,15 @@ def main():
         ("gzipped page (index.html, page.js)", "%.1f KB" % page_size, ""),
         ("cold load to the first frame", "%.0f ms" % median(lambda r: r[0]),
          "at most %.0f ms" % TARGETS["cold"]),
+        ("cold load, a page that shows its canvas at once", "%.0f ms" % yardstick_cold, ""),
         ("warm load to the first frame", "%.0f ms" % median(lambda r: r[1]), ""),
         ("renderer CPU, idle", "%.2f %%" % median(lambda r: r[2][0]),
          "at most %.1f %%" % TARGETS["idle"]),
         ("all of Chromium, idle", "%.2f %%" % median(lambda r: r[2][1]), ""),
         ("renderer CPU, pointer moving", "%.2f %%" % median(lambda r: r[3][0]), ""),
         ("all of Chromium, pointer moving", "%.2f %%" % median(lambda r: r[3][1]), ""),
-        ("renderer CPU, pointer moving, a page that only moves a square", "%.2f %%" % yardstick,
-         ""),
+        ("renderer CPU, pointer moving, a page that only moves a square",
+         "%.2f %%" % yardstick_motion, ""),
         ("renderer CPU, painting", "%.2f %%" % median(lambda r: r[4][0]), ""),
         ("all of Chromium, painting", "%.2f %%" % median(lambda r: r[4][1]), ""),
     ]
