@@ -312,6 +312,7 @@ bool SdlHost::Window::takeEvents(HostTime now) {
         any = true;
         handle(event);
     }
+    keyboard_.endOfEvents();
     return any;
 }
 

@@ -104,6 +104,22 @@ bool EditorWindowTest::shows(const std::function<bool(const RgbImage&)>& check,
     return check(session->captureUntil(check, name, timeout));
 }
 
+void EditorWindowTest::loadSpriteFile(const std::string& name) {
+    ASSERT_TRUE(moveTo(200, 100) && type("l"));
+    const auto prompted = [&](const RgbImage& image) {
+        return textScreenShows(image, "Which sprite-file do you wish to load");
+    };
+    ASSERT_TRUE(shows(prompted, "load-prompt"));
+    ASSERT_TRUE(type(name) && key("Return"));
+    const auto loaded = [&](const RgbImage& image) {
+        return textScreenShows(image, "Press any key to continue");
+    };
+    ASSERT_TRUE(shows(loaded, "loaded"));
+    ASSERT_TRUE(key("z"));  // a key that runs no command
+    ASSERT_TRUE(
+        shows([&](const RgbImage& image) { return editingScreenShows(image); }, "after-load"));
+}
+
 void EditorWindowTest::expectEndedWithin(std::chrono::milliseconds time) {
     const auto asked = std::chrono::steady_clock::now();
     EXPECT_EQ(session->waitForExit(time), 0)

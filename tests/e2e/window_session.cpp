@@ -272,6 +272,10 @@ bool WindowSession::xdotool(const std::vector<std::string>& arguments) {
     return RunCommandLine(command, {{"DISPLAY", displayName_}}) == 0;
 }
 
+bool WindowSession::setKeyboardLayout(const std::string& layout) {
+    return RunCommandLine({"setxkbmap", "-layout", layout}, {{"DISPLAY", displayName_}}) == 0;
+}
+
 bool WindowSession::movePointer(int windowX, int windowY) {
     const WindowGeometry at = geometry();
     return xdotool({"mousemove", std::to_string(at.x + windowX), std::to_string(at.y + windowY)});
@@ -284,6 +288,15 @@ unsigned long WindowSession::findWindow(std::chrono::milliseconds timeout) {
         if (window_ == 0) std::this_thread::sleep_for(10ms);
     }
     return window_;
+}
+
+std::pair<int, int> WindowSession::pointerInWindow() {
+    Display* display = asDisplay(display_);
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned buttons = 0;
+    XQueryPointer(display, findWindow(), &root, &child, &rootX, &rootY, &x, &y, &buttons);
+    return {x, y};
 }
 
 bool WindowSession::windowExists() {

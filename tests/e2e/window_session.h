@@ -94,11 +94,15 @@ class WindowSession {
 
     // Runs xdotool with these arguments on the session's display; true when it succeeded.
     bool xdotool(const std::vector<std::string>& arguments);
+    // Switches the display's keyboard to a layout (setxkbmap), as a user of that country has it.
+    bool setKeyboardLayout(const std::string& layout);
     // Moves the pointer to a position given in the window's own pixels (it may lie outside).
     bool movePointer(int windowX, int windowY);
 
     // The program's top-level window, waiting for it to be mapped; 0 when it never came.
     unsigned long findWindow(std::chrono::milliseconds timeout = 10s);
+    // Where the user's pointer is, in the window's own pixels.
+    std::pair<int, int> pointerInWindow();
     bool windowExists();
     WindowGeometry geometry();
     // The window's pixels as the X server holds them.

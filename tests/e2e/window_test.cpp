@@ -182,6 +182,28 @@ TEST_F(WindowTest, KeysReachTheProgramAsThePcBufferKeepsThem) {
     EXPECT_EQ(keysUntil("key 33"), expected);
 }
 
+TEST_F(WindowTest, AltKeysReachTheProgramAsAZeroAndTheirBiosCode) {
+    ASSERT_TRUE(session.xdotool({"key", "alt+c", "alt+q", "alt+shift+n", "alt+1", "alt+minus",
+                                 "alt+F2", "alt+Left", "ctrl+Right", "shift+F1", "ctrl+Return"}));
+    ASSERT_TRUE(session.xdotool({"type", "!"}));
+    const std::vector<std::string> expected = {"key 0 46",  "key 0 16",  "key 0 49",  "key 0 120",
+                                               "key 0 130", "key 0 105", "key 0 155", "key 0 116",
+                                               "key 0 84",  "key 10",    "key 33"};
+    EXPECT_EQ(keysUntil("key 33"), expected);
+}
+
+TEST_F(WindowTest, AltGrStillTypesTheCharactersOfLayoutsThatNeedIt) {
+    ASSERT_TRUE(session.setKeyboardLayout("de"));
+    ASSERT_TRUE(session.xdotool(
+        {"key", "ISO_Level3_Shift+q", "less", "ISO_Level3_Shift+less", "alt+q", "shift+2"}));
+    ASSERT_TRUE(session.xdotool({"type", "!"}));
+    // @ and | by AltGr with their keys' scan codes, < from its own key, the left Alt's Q, and
+    // the German Shift+2.
+    const std::vector<std::string> expected = {"key 64",   "key 60", "key 124",
+                                               "key 0 16", "key 34", "key 33"};
+    EXPECT_EQ(keysUntil("key 33"), expected);
+}
+
 TEST_F(WindowTest, ScanCodeShowsTheMakeCodeOfATapBeforeItsReleaseCode) {
     ASSERT_TRUE(session.xdotool({"key", "Escape"}));
     EXPECT_TRUE(session.waitForLine("scan 1"));
