@@ -19,6 +19,7 @@
 #include "platform/machine.h"
 #include "platform/pacing.h"
 #include "platform/sdl_event_wait.h"
+#include "platform/sdl_full_screen.h"
 #include "platform/sdl_keyboard.h"
 #include "platform/sdl_sound.h"
 #include "platform/timing.h"
@@ -139,7 +140,6 @@ class SdlHost::Window {
     void pinPointerToEdge();
     void pressButton(const SDL_MouseButtonEvent& event);
     void releaseButton(const SDL_MouseButtonEvent& event);
-    void toggleFullScreen();
     void attachCanvas();
     void serve(HostTime now, bool programSettled);
     void presentIfDue(HostTime now, bool programSettled);
@@ -149,6 +149,7 @@ class SdlHost::Window {
     EndSignals signals_;
     SDL_Window* window_ = nullptr;
     std::optional<SdlEventWait> eventWait_;
+    std::optional<SdlFullScreen> fullScreen_;
     SDL_Surface* windowSurface_ = nullptr;
     SDL_Surface* ownCanvas_ = nullptr;  // drawn into when the window's pixels are not 32-bit
     FrameRenderer renderer_;
@@ -194,6 +195,7 @@ void SdlHost::Window::open() {
     SDL_SetWindowMinimumSize(window_, 2 * screenWidth, 2 * screenHeight);
     SDL_ShowCursor(SDL_DISABLE);
     eventWait_.emplace(window_, signals_.descriptor());
+    fullScreen_.emplace(window_);
     attachCanvas();
     machine.mouse.installed = true;
     epoch_ = Clock::now();
@@ -336,7 +338,7 @@ void SdlHost::Window::handle(const SDL_Event& event) {
         case SDL_KEYDOWN:
             if (isEnter(event.key.keysym.sym) && (event.key.keysym.mod & KMOD_ALT)) {
                 // Alt+Enter belongs to the window, not to the program.
-                if (!event.key.repeat) toggleFullScreen();
+                if (!event.key.repeat) fullScreen_->toggle();
                 swallowEnterRelease_ = true;
                 break;
             }
@@ -399,11 +401,6 @@ void SdlHost::Window::pressButton(const SDL_MouseButtonEvent& event) {
 void SdlHost::Window::releaseButton(const SDL_MouseButtonEvent& event) {
     movePointer(event.x, event.y);
     if (const int bit = buttonBit(event.button)) ReleaseButton(pacing_, bit);
-}
-
-void SdlHost::Window::toggleFullScreen() {
-    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 void SdlHost::Window::warpPointer(int x, int y) {

@@ -10,8 +10,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// twm places new windows without asking the user and gives them the focus under the pointer.
-constexpr const char* twmConfiguration = "RandomPlacement\nUsePPosition \"on\"\n";
+// twm places new windows without asking the user and gives them the focus under the pointer. It
+// needs fonts; the X server's built-in one will do.
+constexpr const char* twmConfiguration =
+    "RandomPlacement\nUsePPosition \"on\"\nTitleFont \"fixed\"\nResizeFont \"fixed\"\n"
+    "MenuFont \"fixed\"\nIconFont \"fixed\"\nIconManagerFont \"fixed\"\n";
 
 // Whether the text is drawn in the console font from (x, y) of the window: each glyph 8 pixels
 // wide and 8 rows high, each pixel a square of the scale, each row repeated rowCopies times.

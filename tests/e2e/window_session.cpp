@@ -35,6 +35,12 @@ int remainingMilliseconds(Clock::time_point deadline) {
     _exit(127);
 }
 
+// A request on a window that went away, or a capture of one partly off the screen, fails; the
+// test sees the empty result instead of Xlib ending the test program.
+int ignoreXErrors(Display*, XErrorEvent*) {
+    return 0;
+}
+
 Display* asDisplay(void* display) {
     return static_cast<Display*>(display);
 }
@@ -217,6 +223,7 @@ std::string WindowSession::programPath() {
 // Xvfb picks a free display number itself and writes it to the descriptor -displayfd names,
 // here its standard output, so parallel tests never collide.
 void WindowSession::startServer() {
+    XSetErrorHandler(ignoreXErrors);
     server_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0",
                                              "1280x1024x24", "-nolisten", "tcp", "-noreset"},
                     std::map<std::string, std::string>{}, false);
@@ -312,6 +319,12 @@ WindowGeometry WindowSession::geometry() {
     Window child = 0;
     XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
     return {x, y, attributes.width, attributes.height};
+}
+
+bool WindowSession::waitForGeometry(const WindowGeometry& wanted) {
+    const auto deadline = Clock::now() + 3s;
+    while (!(geometry() == wanted) && Clock::now() < deadline) std::this_thread::sleep_for(20ms);
+    return geometry() == wanted;
 }
 
 RgbImage WindowSession::capture() {

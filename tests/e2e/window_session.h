@@ -63,6 +63,7 @@ struct WindowGeometry {
     int y = 0;
     int width = 0;
     int height = 0;
+    bool operator==(const WindowGeometry&) const = default;
 };
 
 struct SessionOptions {
@@ -105,6 +106,8 @@ class WindowSession {
     std::pair<int, int> pointerInWindow();
     bool windowExists();
     WindowGeometry geometry();
+    // Waits until the window has this place and size; false when it did not come within 3 s.
+    bool waitForGeometry(const WindowGeometry& wanted);
     // The window's pixels as the X server holds them.
     RgbImage capture();
     // Captures until the check holds or the time runs out; gives the last capture. On failure

@@ -247,11 +247,31 @@ TEST_F(WindowTest, BufferHoldsFifteenKeysAndDropsTheRest) {
 }
 
 TEST_F(WindowTest, AltEnterTogglesFullScreenAndNeverReachesTheProgram) {
+    const WindowGeometry windowed = at;
+    // With no window manager the window fills the display itself, and the picture follows.
+    const auto cornersShown = [&](const RgbImage& image) {
+        return blockIs(image, 0, 0, DefaultColour(15)) &&
+               blockIs(image, 319, 199, DefaultColour(12)) &&
+               blockIs(image, 1, 0, DefaultColour(0));
+    };
     ASSERT_TRUE(session.xdotool({"key", "alt+Return"}));
+    ASSERT_TRUE(session.waitForGeometry({0, 0, desktopWidth, desktopHeight}))
+        << "not full screen: " << session.geometry().width << "x" << session.geometry().height;
+    at = session.geometry();
+    scale = 4;  // 1280 / 320; 1024 / 200 would be 5
+    left = 0;
+    top = (desktopHeight - 200 * 4) / 2;
+    EXPECT_TRUE(cornersShown(session.captureUntil(cornersShown, "full-screen")));
+
+    ASSERT_TRUE(session.xdotool({"key", "alt+Return"}));
+    EXPECT_TRUE(session.waitForGeometry(windowed)) << "not the window it was";
+    at = session.geometry();
+    scale = 3;
+    left = top = 0;
+    EXPECT_TRUE(cornersShown(session.captureUntil(cornersShown, "windowed-again")));
+
     ASSERT_TRUE(session.xdotool({"key", "x"}));
-    const std::vector<std::string> keys = keysUntil("key 120");
-    EXPECT_EQ(keys, std::vector<std::string>{"key 120"});
-    EXPECT_TRUE(session.xdotool({"key", "alt+Return"}));
+    EXPECT_EQ(keysUntil("key 120"), std::vector<std::string>{"key 120"});
 }
 
 TEST_F(WindowTest, ResizedWindowKeepsAWholeScaleCentredWithBlackBorders) {
