@@ -26,7 +26,13 @@ int remainingMilliseconds(Clock::time_point deadline) {
 
 [[noreturn]] void startChild(const std::vector<std::string>& command,
                              const std::map<std::string, std::string>& environment) {
-    for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+    for (const auto& [name, value] : environment) {
+        if (value.empty()) {
+            unsetenv(name.c_str());
+        } else {
+            setenv(name.c_str(), value.c_str(), 1);
+        }
+    }
     std::vector<char*> arguments;
     for (const std::string& argument : command)
         arguments.push_back(const_cast<char*>(argument.c_str()));
@@ -220,16 +226,18 @@ std::string WindowSession::programPath() {
     return HOST_PROBE_PATH;
 }
 
-// Xvfb picks a free display number itself and writes it to the descriptor -displayfd names,
-// here its standard output, so parallel tests never collide.
+std::string StartXvfb(std::optional<ChildProcess>& server) {
+    server.emplace(std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0",
+                                            "1280x1024x24", "-nolisten", "tcp", "-noreset"},
+                   std::map<std::string, std::string>{}, false);
+    const auto number = server->readLine(10s);
+    if (!number) throw std::runtime_error("Xvfb did not start");
+    return ":" + *number;
+}
+
 void WindowSession::startServer() {
     XSetErrorHandler(ignoreXErrors);
-    server_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0",
-                                             "1280x1024x24", "-nolisten", "tcp", "-noreset"},
-                    std::map<std::string, std::string>{}, false);
-    const auto number = server_->readLine(10s);
-    if (!number) throw std::runtime_error("Xvfb did not start");
-    displayName_ = ":" + *number;
+    displayName_ = StartXvfb(server_);
     for (int attempt = 0; attempt < 100 && display_ == nullptr; ++attempt) {
         display_ = XOpenDisplay(displayName_.c_str());
         if (display_ == nullptr) std::this_thread::sleep_for(20ms);

@@ -21,7 +21,8 @@
 
 using namespace std::chrono_literals;
 
-// A child process with its standard output (and optionally its standard error) in pipes.
+// A child process with its standard output (and optionally its standard error) in pipes. An
+// empty value in its environment takes that variable away.
 class ChildProcess {
   public:
     // keepErrors: standard error goes to a pipe for errorOutput; otherwise it is dropped.
@@ -53,6 +54,11 @@ class ChildProcess {
 // The environment a program under test runs in on the display: DISPLAY, and in the sanitizer
 // build the leaks of system libraries that are not the program's.
 std::map<std::string, std::string> ProgramEnvironment(const std::string& display);
+
+// Starts an X server (Xvfb, 1280 x 1024) of its own; gives the display's name. Xvfb picks a free
+// display number itself and writes it to the descriptor -displayfd names, here its standard
+// output, so parallel tests never collide.
+std::string StartXvfb(std::optional<ChildProcess>& server);
 
 // Runs a command to its end and gives its exit code.
 int RunCommandLine(const std::vector<std::string>& command,
