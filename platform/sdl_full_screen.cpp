@@ -1,14 +1,15 @@
 #include "platform/sdl_full_screen.h"
 
-#ifdef PIXMINT_X11
+// SDL's window-manager header brings Xlib along where SDL has X11.
+#if defined(PIXMINT_X11) && defined(SDL_VIDEO_DRIVER_X11)
+#define PIXMINT_FULL_SCREEN_ON_X11
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #endif
 
 namespace {
 
-#ifdef PIXMINT_X11
+#ifdef PIXMINT_FULL_SCREEN_ON_X11
 // Whether a window manager runs that offers the EWMH full-screen state.
 bool windowManagerDoesFullScreen(Display* display) {
     const Window root = DefaultRootWindow(display);
@@ -43,7 +44,7 @@ bool windowManagerDoesFullScreen(Display* display) {
 }  // namespace
 
 bool SdlFullScreen::fillDisplayItself() {
-#ifdef PIXMINT_X11
+#ifdef PIXMINT_FULL_SCREEN_ON_X11
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window_, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {

@@ -42,8 +42,11 @@ constexpr bool tracePresents = false;
 #endif
 
 // The window systems a user can see. Left to itself, SDL 2.26 settles for its offscreen driver
-// when no display answers, and a program would run on with no window at all.
+// when no display answers, and a program would run on with no window at all. Elsewhere than on
+// Linux and the BSDs the system has one window system of its own, which SDL finds.
 void chooseWindowSystem() {
+#if defined(__linux__) || defined(__FreeBSD__) || defined(__NetBSD__) || defined(__OpenBSD__) || \
+    defined(__DragonFly__)
     std::string systems;
     if (std::getenv("DISPLAY") != nullptr) systems = "x11";
     if (std::getenv("WAYLAND_DISPLAY") != nullptr)
@@ -55,6 +58,7 @@ void chooseWindowSystem() {
     }
     // A driver the user names in SDL_VIDEODRIVER still wins over this.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, systems.c_str());
+#endif
 }
 
 void chooseSdlBehaviour() {
