@@ -415,6 +415,9 @@ void SdlHost::Window::serve(HostTime now, bool programSettled) {
 }
 
 void SdlHost::Window::presentIfDue(HostTime now, bool programSettled) {
+    // A size no event has told of yet; looked for once the program has settled, not at every
+    // poll.
+    if (programSettled && presenter_->stale()) attachCanvas();
     const bool lit = !machine.cursor.shown || CursorLit(now);
     const bool changed =
         machine.screenChanges != shownChanges_ || lit != shownCursorLit_ || sendWhole_;

@@ -30,6 +30,8 @@ class SurfacePresenter final : public SdlPresenter {
         surface_ = SDL_GetWindowSurface(window_);
         if (surface_ == nullptr) FailWithSdlReason("cannot draw into the window");
         freeCanvas();
+        width_ = surface_->w;
+        height_ = surface_->h;
         SDL_Surface* canvas = surface_;
         if (surface_->format->BytesPerPixel != 4) {
             ownCanvas_ = SDL_CreateRGBSurfaceWithFormat(0, surface_->w, surface_->h, 32,
@@ -56,6 +58,11 @@ class SurfacePresenter final : public SdlPresenter {
         SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
     }
 
+    bool stale() override {
+        SDL_Surface* now = SDL_GetWindowSurface(window_);
+        return now != surface_ || (now != nullptr && (now->w != width_ || now->h != height_));
+    }
+
     const char* name() const override { return "window surface"; }
 
   private:
@@ -66,6 +73,7 @@ class SurfacePresenter final : public SdlPresenter {
 
     SDL_Window* window_;
     SDL_Surface* surface_ = nullptr;
+    int width_ = 0, height_ = 0;  // of the surface when it was attached
     SDL_Surface* ownCanvas_ = nullptr;
     std::vector<SDL_Rect> rects_;
 };
@@ -100,6 +108,7 @@ class TexturePresenter final : public SdlPresenter {
                                      SDL_TEXTUREACCESS_STREAMING, width, height);
         if (texture_ == nullptr) FailWithSdlReason("cannot draw into the window");
         width_ = width;
+        height_ = height;
         pixels_.assign(static_cast<std::size_t>(width) * height, 0);
         return {pixels_.data(), width, width, height, {16, 8, 0, opaqueAlpha}};
     }
@@ -120,12 +129,18 @@ class TexturePresenter final : public SdlPresenter {
         SDL_RenderPresent(renderer_);
     }
 
+    bool stale() override {
+        int width = 0, height = 0;
+        return SDL_GetRendererOutputSize(renderer_, &width, &height) == 0 &&
+               (width != width_ || height != height_);
+    }
+
     const char* name() const override { return name_.c_str(); }
 
   private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
-    int width_ = 0;
+    int width_ = 0, height_ = 0;
     std::vector<std::uint32_t> pixels_;
     std::string name_ = "renderer";
 };

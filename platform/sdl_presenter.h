@@ -18,6 +18,9 @@ class SdlPresenter {
     virtual WindowCanvas attach() = 0;
     // Shows the changed rectangles of the canvas, or all of it.
     virtual void present(const std::vector<WindowRect>& changed, bool whole) = 0;
+    // Whether the window's pixels are no longer those of the canvas attached last (a new size
+    // that no event has told of yet).
+    virtual bool stale() = 0;
     // What it presents through, for the log of a benchmark.
     virtual const char* name() const = 0;
 };
