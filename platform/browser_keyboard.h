@@ -3,15 +3,16 @@
 #include <cstdint>
 
 #include "platform/pacing.h"
+#include "platform/pc_keyboard.h"
 
 // A key event of a web page, reduced to numbers: where the key is (KeyboardEvent.code as its USB
 // HID usage, the numbering of Set1MakeCode), what it types (KeyboardEvent.key when that is one
-// character) and the modifiers held.
+// character) and the modifiers held. The system's key repeat sends a key down again.
 namespace browser_modifier {
 inline constexpr std::uint8_t shift = 1;
 inline constexpr std::uint8_t ctrl = 2;
 inline constexpr std::uint8_t alt = 4;
-inline constexpr std::uint8_t altGraph = 8;  // AltGr, which some layouts report as Ctrl+Alt
+inline constexpr std::uint8_t altGraph = 8;  // AltGr, which some systems report as Ctrl+Alt
 inline constexpr std::uint8_t numLock = 16;
 }  // namespace browser_modifier
 
@@ -21,20 +22,19 @@ struct BrowserKeyEvent {
     std::uint8_t modifiers = 0;
 };
 
-// Turns a page's key events into the PC keyboard's state in the machine, as the BIOS keeps it:
-// buffered keys (the character typed in the user's layout, a control character for Ctrl+letter,
-// or 0 and the scan code for keys without a character and for Alt+key), the last set-1 scan code
-// and the shift bits. Held keys repeat at the system's rate because the browser sends repeats.
+// A page's key events for the PC keyboard (PcKeyboard). Unlike a window system, the browser
+// tells AltGr from Alt, so a key with Alt is surely the BIOS's Alt key, and what a key types with
+// AltGr is typed text.
 class BrowserKeyboard {
   public:
     // Presses and releases go through the pacing, which may hold a release back.
-    explicit BrowserKeyboard(Pacing& pacing) : pacing_(pacing) {}
+    explicit BrowserKeyboard(Pacing& pacing) : keyboard_(pacing) {}
 
     void keyDown(const BrowserKeyEvent& event);
     void keyUp(const BrowserKeyEvent& event);
+    // The host has taken the events there are.
+    void endOfEvents() { keyboard_.endOfEvents(); }
 
   private:
-    static void followModifiers(std::uint8_t modifiers);
-
-    Pacing& pacing_;
+    PcKeyboard keyboard_;
 };

@@ -77,6 +77,16 @@ ScreenPoint ScreenPixelAt(const ScreenPlacement& placement, int windowX, int win
                        placement.baseHeight - 1)};
 }
 
+WindowPoint PastNearestEdge(int windowX, int windowY, int width, int height) {
+    const int toLeft = windowX, toRight = width - 1 - windowX;
+    const int toTop = windowY, toBottom = height - 1 - windowY;
+    const int nearest = std::min({toLeft, toRight, toTop, toBottom});
+    if (nearest == toLeft) return {-1, windowY};
+    if (nearest == toRight) return {width, windowY};
+    if (nearest == toTop) return {windowX, -1};
+    return {windowX, height};
+}
+
 void FrameRenderer::attach(const WindowCanvas& canvas) {
     canvas_ = canvas;
     graphics_ = PlaceScreen(canvas.width, canvas.height, screenWidth, screenHeight);

@@ -43,6 +43,15 @@ struct ScreenPoint {
 };
 ScreenPoint ScreenPixelAt(const ScreenPlacement& placement, int windowX, int windowY);
 
+// A window position just past the edge of a window of that size nearest to (windowX, windowY),
+// for a pointer that left the window where the window system does not say where it went.
+struct WindowPoint {
+    int x = 0;
+    int y = 0;
+    bool operator==(const WindowPoint&) const = default;
+};
+WindowPoint PastNearestEdge(int windowX, int windowY, int width, int height);
+
 // 32-bit window pixels: where each 8-bit component goes, and bits that are always set (alpha).
 struct PixelLayout {
     int redShift = 16;

@@ -1,21 +1,19 @@
 #include "platform/sdl_event_wait.h"
 
-#include <SDL_syswm.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <stdexcept>
 
+// SDL's window-manager header brings Xlib along where SDL has X11.
+#if defined(PIXMINT_X11) && defined(SDL_VIDEO_DRIVER_X11)
+#define PIXMINT_WAIT_ON_X11
+#include <SDL_syswm.h>
+#endif
+
 SdlEventWait::SdlEventWait(SDL_Window* window, int wakeDescriptor)
     : wakeDescriptor_(wakeDescriptor) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
-        display_ = info.info.x11.display;
-        connection_ = XConnectionNumber(info.info.x11.display);
-        return;
-    }
+    if (watchConnection(window)) return;
     if (pipe(stopPipe_) != 0) throw std::runtime_error("pixmint: cannot watch for signals");
     watcher_ = std::thread([this] { watchDescriptor(); });
 }
@@ -27,6 +25,19 @@ SdlEventWait::~SdlEventWait() {
     watcher_.join();
     close(stopPipe_[0]);
     close(stopPipe_[1]);
+}
+
+bool SdlEventWait::watchConnection([[maybe_unused]] SDL_Window* window) {
+#ifdef PIXMINT_WAIT_ON_X11
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+        display_ = info.info.x11.display;
+        connection_ = XConnectionNumber(info.info.x11.display);
+        return true;
+    }
+#endif
+    return false;
 }
 
 // SDL's wait ends on an event from any thread, where a signal handler may not push one itself.
@@ -48,19 +59,27 @@ void SdlEventWait::watchDescriptor() {
 }
 
 void SdlEventWait::wait(int timeoutMilliseconds) {
-    if (connection_ < 0) {
+    if (connection_ < 0 || !waitOnConnection(timeoutMilliseconds)) {
         SDL_WaitEventTimeout(nullptr, timeoutMilliseconds);
-        return;
     }
-    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return;
+}
+
+// True when it waited.
+bool SdlEventWait::waitOnConnection([[maybe_unused]] int timeoutMilliseconds) {
+#ifdef PIXMINT_WAIT_ON_X11
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return true;
     auto* display = static_cast<Display*>(display_);
     XFlush(display);
     // Events Xlib has read already (while waiting for a reply, say) are no longer on the socket.
     if (XEventsQueued(display, QueuedAlready) == 0) {
         pollfd watched[2] = {{connection_, POLLIN, 0}, {wakeDescriptor_, POLLIN, 0}};
-        if (poll(watched, 2, timeoutMilliseconds) <= 0 || watched[0].revents == 0) return;
+        if (poll(watched, 2, timeoutMilliseconds) <= 0 || watched[0].revents == 0) return true;
     }
     SDL_PumpEvents();
+    return true;
+#else
+    return false;
+#endif
 }
 
 void SdlEventWait::pause(int timeoutMilliseconds) {

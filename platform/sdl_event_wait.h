@@ -7,8 +7,8 @@
 // Sleeps until SDL has an event, a descriptor the host watches becomes readable (the pipe of the
 // end signals), or the time is up. On X11 it watches the server connection itself: SDL's own wait
 // reads the connection some two dozen times for every wake-up, which with a pointer move every
-// 5 ms cost more than all the rest of the host. Elsewhere it is SDL's wait, and a thread that
-// watches the descriptor pushes an event to end it.
+// 5 ms cost more than all the rest of the host. Elsewhere (or built without X11) it is SDL's
+// wait, and a thread that watches the descriptor pushes an event to end it.
 class SdlEventWait {
   public:
     SdlEventWait(SDL_Window* window, int wakeDescriptor);
@@ -22,6 +22,8 @@ class SdlEventWait {
     void pause(int timeoutMilliseconds);
 
   private:
+    bool watchConnection(SDL_Window* window);
+    bool waitOnConnection(int timeoutMilliseconds);
     void watchDescriptor();
 
     int wakeDescriptor_;

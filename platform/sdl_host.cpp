@@ -19,7 +19,9 @@
 #include "platform/machine.h"
 #include "platform/pacing.h"
 #include "platform/sdl_event_wait.h"
+#include "platform/sdl_full_screen.h"
 #include "platform/sdl_keyboard.h"
+#include "platform/sdl_presenter.h"
 #include "platform/sdl_sound.h"
 #include "platform/timing.h"
 
@@ -40,8 +42,11 @@ constexpr bool tracePresents = false;
 #endif
 
 // The window systems a user can see. Left to itself, SDL 2.26 settles for its offscreen driver
-// when no display answers, and a program would run on with no window at all.
+// when no display answers, and a program would run on with no window at all. Elsewhere than on
+// Linux and the BSDs the system has one window system of its own, which SDL finds.
 void chooseWindowSystem() {
+#if defined(__linux__) || defined(__FreeBSD__) || defined(__NetBSD__) || defined(__OpenBSD__) || \
+    defined(__DragonFly__)
     std::string systems;
     if (std::getenv("DISPLAY") != nullptr) systems = "x11";
     if (std::getenv("WAYLAND_DISPLAY") != nullptr)
@@ -53,6 +58,7 @@ void chooseWindowSystem() {
     }
     // A driver the user names in SDL_VIDEODRIVER still wins over this.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, systems.c_str());
+#endif
 }
 
 void chooseSdlBehaviour() {
@@ -78,10 +84,6 @@ int firstScale() {
     const int fits =
         std::min((desktop.w - desktopRoom) / screenWidth, (desktop.h - desktopRoom) / screenHeight);
     return std::max(smallestFirstScale, fits);
-}
-
-[[noreturn]] void fail(const std::string& what) {
-    throw std::runtime_error("pixmint: " + what + ": " + SDL_GetError());
 }
 
 int buttonBit(Uint8 button) {
@@ -139,18 +141,16 @@ class SdlHost::Window {
     void pinPointerToEdge();
     void pressButton(const SDL_MouseButtonEvent& event);
     void releaseButton(const SDL_MouseButtonEvent& event);
-    void toggleFullScreen();
     void attachCanvas();
     void serve(HostTime now, bool programSettled);
     void presentIfDue(HostTime now, bool programSettled);
     bool present(bool cursorLit);
-    void send(const std::vector<WindowRect>& changed);
 
     EndSignals signals_;
     SDL_Window* window_ = nullptr;
     std::optional<SdlEventWait> eventWait_;
-    SDL_Surface* windowSurface_ = nullptr;
-    SDL_Surface* ownCanvas_ = nullptr;  // drawn into when the window's pixels are not 32-bit
+    std::optional<SdlFullScreen> fullScreen_;
+    std::unique_ptr<SdlPresenter> presenter_;
     FrameRenderer renderer_;
     Pacing pacing_;
     SdlKeyboard keyboard_{pacing_};
@@ -163,7 +163,7 @@ class SdlHost::Window {
     bool sendWhole_ = false;  // the window system lost what it showed
     bool swallowEnterRelease_ = false;
     bool shownUnsavedWork_ = false;
-    std::vector<SDL_Rect> rects_;
+    WindowPoint lastPointerInWindow_;
 };
 
 SdlHost::Window::Window() {
@@ -184,16 +184,20 @@ void SdlHost::Window::open() {
     chooseSdlBehaviour();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         const char* display = std::getenv("DISPLAY");
-        fail(std::string("cannot open the display ") + (display != nullptr ? display : ""));
+        FailWithSdlReason(
+            (std::string("cannot open the display ") + (display != nullptr ? display : ""))
+                .c_str());
     }
     const int scale = firstScale();
     window_ = SDL_CreateWindow("pixmint", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                screenWidth * scale, screenHeight * scale, SDL_WINDOW_RESIZABLE);
-    if (window_ == nullptr) fail("cannot open a window");
+    if (window_ == nullptr) FailWithSdlReason("cannot open a window");
     // The text screen needs 640 × 400 pixels for its 8 × 16 cells.
     SDL_SetWindowMinimumSize(window_, 2 * screenWidth, 2 * screenHeight);
     SDL_ShowCursor(SDL_DISABLE);
     eventWait_.emplace(window_, signals_.descriptor());
+    fullScreen_.emplace(window_);
+    presenter_ = MakeSdlPresenter(window_);
     attachCanvas();
     machine.mouse.installed = true;
     epoch_ = Clock::now();
@@ -203,31 +207,13 @@ void SdlHost::Window::open() {
 void SdlHost::Window::close() {
     eventWait_.reset();
     sound_.close();
-    if (ownCanvas_ != nullptr) SDL_FreeSurface(ownCanvas_);
+    presenter_.reset();
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     SDL_Quit();
 }
 
 void SdlHost::Window::attachCanvas() {
-    windowSurface_ = SDL_GetWindowSurface(window_);
-    if (windowSurface_ == nullptr) fail("cannot draw into the window");
-    if (ownCanvas_ != nullptr) {
-        SDL_FreeSurface(ownCanvas_);
-        ownCanvas_ = nullptr;
-    }
-    SDL_Surface* canvas = windowSurface_;
-    if (windowSurface_->format->BytesPerPixel != 4) {
-        ownCanvas_ = SDL_CreateRGBSurfaceWithFormat(0, windowSurface_->w, windowSurface_->h, 32,
-                                                    SDL_PIXELFORMAT_XRGB8888);
-        if (ownCanvas_ == nullptr) fail("cannot draw into the window");
-        canvas = ownCanvas_;
-    }
-    const SDL_PixelFormat& format = *canvas->format;
-    renderer_.attach({static_cast<std::uint32_t*>(canvas->pixels),
-                      canvas->pitch / 4,
-                      canvas->w,
-                      canvas->h,
-                      {format.Rshift, format.Gshift, format.Bshift, format.Amask}});
+    renderer_.attach(presenter_->attach());
     sendWhole_ = true;
 }
 
@@ -312,6 +298,7 @@ bool SdlHost::Window::takeEvents(HostTime now) {
         any = true;
         handle(event);
     }
+    keyboard_.endOfEvents();
     return any;
 }
 
@@ -335,7 +322,7 @@ void SdlHost::Window::handle(const SDL_Event& event) {
         case SDL_KEYDOWN:
             if (isEnter(event.key.keysym.sym) && (event.key.keysym.mod & KMOD_ALT)) {
                 // Alt+Enter belongs to the window, not to the program.
-                if (!event.key.repeat) toggleFullScreen();
+                if (!event.key.repeat) fullScreen_->toggle();
                 swallowEnterRelease_ = true;
                 break;
             }
@@ -373,6 +360,7 @@ void SdlHost::Window::handleWindowEvent(const SDL_WindowEvent& event) {
 }
 
 void SdlHost::Window::movePointer(int windowX, int windowY) {
+    lastPointerInWindow_ = {windowX, windowY};
     const ScreenPoint point = ScreenPixelAt(renderer_.graphicsPlacement(), windowX, windowY);
     if (point.x == machine.mouse.x && point.y == machine.mouse.y) return;
     machine.mouse.x = point.x;
@@ -384,10 +372,18 @@ void SdlHost::Window::movePointer(int windowX, int windowY) {
 // The last motion inside the window may lie well inside it when the pointer left fast; where
 // the pointer is now decides the edge the emulated one stays at.
 void SdlHost::Window::pinPointerToEdge() {
-    int pointerX = 0, pointerY = 0, windowX = 0, windowY = 0;
+    int pointerX = 0, pointerY = 0, windowX = 0, windowY = 0, width = 0, height = 0;
     SDL_GetGlobalMouseState(&pointerX, &pointerY);
     SDL_GetWindowPosition(window_, &windowX, &windowY);
-    movePointer(pointerX - windowX, pointerY - windowY);
+    SDL_GetWindowSize(window_, &width, &height);
+    WindowPoint now{pointerX - windowX, pointerY - windowY};
+    // A window system that keeps the pointer's place from its clients (Wayland) leaves SDL with
+    // the last place inside the window.
+    const bool inside = now.x >= 0 && now.y >= 0 && now.x < width && now.y < height;
+    if (inside) {
+        now = PastNearestEdge(lastPointerInWindow_.x, lastPointerInWindow_.y, width, height);
+    }
+    movePointer(now.x, now.y);
 }
 
 void SdlHost::Window::pressButton(const SDL_MouseButtonEvent& event) {
@@ -398,11 +394,6 @@ void SdlHost::Window::pressButton(const SDL_MouseButtonEvent& event) {
 void SdlHost::Window::releaseButton(const SDL_MouseButtonEvent& event) {
     movePointer(event.x, event.y);
     if (const int bit = buttonBit(event.button)) ReleaseButton(pacing_, bit);
-}
-
-void SdlHost::Window::toggleFullScreen() {
-    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 void SdlHost::Window::warpPointer(int x, int y) {
@@ -424,6 +415,9 @@ void SdlHost::Window::serve(HostTime now, bool programSettled) {
 }
 
 void SdlHost::Window::presentIfDue(HostTime now, bool programSettled) {
+    // A size no event has told of yet; looked for once the program has settled, not at every
+    // poll.
+    if (programSettled && presenter_->stale()) attachCanvas();
     const bool lit = !machine.cursor.shown || CursorLit(now);
     const bool changed =
         machine.screenChanges != shownChanges_ || lit != shownCursorLit_ || sendWhole_;
@@ -440,7 +434,8 @@ bool SdlHost::Window::present(bool cursorLit) {
     shownCursorLit_ = cursorLit;
     const std::vector<WindowRect>& changed = renderer_.update(machine, cursorLit, screenTouched);
     if (changed.empty() && !sendWhole_) return false;
-    send(changed);
+    presenter_->present(changed, sendWhole_);
+    sendWhole_ = false;
     if constexpr (tracePresents) {
         const auto end =
             std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch());
@@ -448,22 +443,6 @@ bool SdlHost::Window::present(bool cursorLit) {
                      machine.mouse.x, machine.mouse.y, changed.size());
     }
     return true;
-}
-
-void SdlHost::Window::send(const std::vector<WindowRect>& changed) {
-    rects_.clear();
-    if (sendWhole_) {
-        rects_.push_back({0, 0, windowSurface_->w, windowSurface_->h});
-    } else {
-        for (const WindowRect& rect : changed) {
-            rects_.push_back({rect.x, rect.y, rect.width, rect.height});
-        }
-    }
-    sendWhole_ = false;
-    if (ownCanvas_ != nullptr) {
-        for (SDL_Rect rect : rects_) SDL_BlitSurface(ownCanvas_, &rect, windowSurface_, &rect);
-    }
-    SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
 }
 
 SdlHost::SdlHost() : window_(std::make_unique<Window>()) {}

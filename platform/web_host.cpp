@@ -196,8 +196,10 @@ bool WebHost::Page::takeEvents() {
         while (taken < count && !pacing_.buttonPressUnread()) handle(events_[taken++]);
         dropPageEvents(taken);
         any = any || taken > 0;
-        if (taken < eventsPerTake) return any;
+        if (taken < eventsPerTake) break;
     }
+    keyboard_.endOfEvents();
+    return any;
 }
 
 void WebHost::Page::handle(const PageEvent& event) {

@@ -5,7 +5,8 @@
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev
-          libbenchmark-dev libx11-dev xvfb xdotool x11-utils imagemagick python3 nasm lintian)
+          libbenchmark-dev libx11-dev xvfb xdotool x11-utils x11-xkb-utils twm weston
+          imagemagick python3 nasm lintian)
 packages+=("$@")  # more packages that one make target needs (clang for the fuzz build)
 missing=()
 for package in "${packages[@]}"; do

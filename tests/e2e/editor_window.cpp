@@ -12,8 +12,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// twm places new windows without asking the user and gives them the focus under the pointer.
-constexpr const char* twmConfiguration = "RandomPlacement\nUsePPosition \"on\"\n";
+// twm places new windows without asking the user and gives them the focus under the pointer. It
+// needs fonts; the X server's built-in one will do.
+constexpr const char* twmConfiguration =
+    "RandomPlacement\nUsePPosition \"on\"\nTitleFont \"fixed\"\nResizeFont \"fixed\"\n"
+    "MenuFont \"fixed\"\nIconFont \"fixed\"\nIconManagerFont \"fixed\"\n";
 
 // Whether the text is drawn in the console font from (x, y) of the window: each glyph 8 pixels
 // wide and 8 rows high, each pixel a square of the scale, each row repeated rowCopies times.
@@ -116,6 +119,22 @@ bool EditorWindowTest::editingScreenShows(const RgbImage& image) const {
 bool EditorWindowTest::shows(const std::function<bool(const RgbImage&)>& check,
                              const std::string& name, std::chrono::milliseconds timeout) {
     return check(session->captureUntil(check, name, timeout));
+}
+
+void EditorWindowTest::loadSpriteFile(const std::string& name) {
+    ASSERT_TRUE(moveTo(200, 100) && type("l"));
+    const auto prompted = [&](const RgbImage& image) {
+        return textScreenShows(image, "Which sprite-file do you wish to load");
+    };
+    ASSERT_TRUE(shows(prompted, "load-prompt"));
+    ASSERT_TRUE(type(name) && key("Return"));
+    const auto loaded = [&](const RgbImage& image) {
+        return textScreenShows(image, "Press any key to continue");
+    };
+    ASSERT_TRUE(shows(loaded, "loaded"));
+    ASSERT_TRUE(key("z"));  // a key that runs no command
+    ASSERT_TRUE(
+        shows([&](const RgbImage& image) { return editingScreenShows(image); }, "after-load"));
 }
 
 void EditorWindowTest::expectEndedWithin(std::chrono::milliseconds time) {

@@ -51,6 +51,10 @@ class EditorWindowTest : public ::testing::Test {
     bool key(const std::string& keys) { return session->xdotool({"key", keys}); }
     bool type(const std::string& text) { return session->xdotool({"type", "--delay", "40", text}); }
 
+    // LOAD of a sprite file in the editor's directory, as a user types it; returns on the
+    // editing screen.
+    void loadSpriteFile(const std::string& name);
+
     // The program ended with exit code 0 and its window went, each within the time.
     void expectEndedWithin(std::chrono::milliseconds time);
 

@@ -28,7 +28,13 @@ int remainingMilliseconds(Clock::time_point deadline) {
 
 [[noreturn]] void startChild(const std::vector<std::string>& command,
                              const std::map<std::string, std::string>& environment) {
-    for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+    for (const auto& [name, value] : environment) {
+        if (value.empty()) {
+            unsetenv(name.c_str());
+        } else {
+            setenv(name.c_str(), value.c_str(), 1);
+        }
+    }
     std::vector<char*> arguments;
     for (const std::string& argument : command)
         arguments.push_back(const_cast<char*>(argument.c_str()));
@@ -37,14 +43,14 @@ int remainingMilliseconds(Clock::time_point deadline) {
     _exit(127);
 }
 
-Display* asDisplay(void* display) {
-    return static_cast<Display*>(display);
-}
-
-// The program's windows may go away while the test looks at them (a program that ends at once);
-// Xlib's own handler would end the test for that. The calls report the failure themselves.
+// A request on a window that went away, or a capture of one partly off the screen, fails; the
+// test sees the empty result instead of Xlib ending the test program.
 int ignoreXErrors(Display*, XErrorEvent*) {
     return 0;
+}
+
+Display* asDisplay(void* display) {
+    return static_cast<Display*>(display);
 }
 
 bool isProgramWindow(Display* display, Window window) {
@@ -221,16 +227,18 @@ std::string WindowSession::programPath() {
     return HOST_PROBE_PATH;
 }
 
-// Xvfb picks a free display number itself and writes it to the descriptor -displayfd names,
-// here its standard output, so parallel tests never collide.
-void WindowSession::startServer() {
-    server_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0",
-                                             "1280x1024x24", "-nolisten", "tcp", "-noreset"},
-                    std::map<std::string, std::string>{}, false);
-    const auto number = server_->readLine(10s);
+std::string StartXvfb(std::optional<ChildProcess>& server) {
+    server.emplace(std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0",
+                                            "1280x1024x24", "-nolisten", "tcp", "-noreset"},
+                   std::map<std::string, std::string>{}, false);
+    const auto number = server->readLine(10s);
     if (!number) throw std::runtime_error("Xvfb did not start");
-    displayName_ = ":" + *number;
+    return ":" + *number;
+}
+
+void WindowSession::startServer() {
     XSetErrorHandler(ignoreXErrors);
+    displayName_ = StartXvfb(server_);
     for (int attempt = 0; attempt < 100 && display_ == nullptr; ++attempt) {
         display_ = XOpenDisplay(displayName_.c_str());
         if (display_ == nullptr) std::this_thread::sleep_for(20ms);
@@ -280,6 +288,10 @@ bool WindowSession::xdotool(const std::vector<std::string>& arguments) {
     return RunCommandLine(command, {{"DISPLAY", displayName_}}) == 0;
 }
 
+bool WindowSession::setKeyboardLayout(const std::string& layout) {
+    return RunCommandLine({"setxkbmap", "-layout", layout}, {{"DISPLAY", displayName_}}) == 0;
+}
+
 bool WindowSession::movePointer(int windowX, int windowY) {
     const WindowGeometry at = geometry();
     return xdotool({"mousemove", std::to_string(at.x + windowX), std::to_string(at.y + windowY)});
@@ -292,6 +304,15 @@ unsigned long WindowSession::findWindow(std::chrono::milliseconds timeout) {
         if (window_ == 0) std::this_thread::sleep_for(10ms);
     }
     return window_;
+}
+
+std::pair<int, int> WindowSession::pointerInWindow() {
+    Display* display = asDisplay(display_);
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned buttons = 0;
+    XQueryPointer(display, findWindow(), &root, &child, &rootX, &rootY, &x, &y, &buttons);
+    return {x, y};
 }
 
 bool WindowSession::windowExists() {
@@ -307,6 +328,12 @@ WindowGeometry WindowSession::geometry() {
     Window child = 0;
     XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
     return {x, y, attributes.width, attributes.height};
+}
+
+bool WindowSession::waitForGeometry(const WindowGeometry& wanted) {
+    const auto deadline = Clock::now() + 3s;
+    while (!(geometry() == wanted) && Clock::now() < deadline) std::this_thread::sleep_for(20ms);
+    return geometry() == wanted;
 }
 
 RgbImage WindowSession::capture() {

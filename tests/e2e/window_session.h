@@ -21,7 +21,8 @@
 
 using namespace std::chrono_literals;
 
-// A child process with its standard output (and optionally its standard error) in pipes.
+// A child process with its standard output (and optionally its standard error) in pipes. An
+// empty value in its environment takes that variable away.
 class ChildProcess {
   public:
     // keepErrors: standard error goes to a pipe for errorOutput; otherwise it is dropped.
@@ -54,6 +55,11 @@ class ChildProcess {
 // build the leaks of system libraries that are not the program's.
 std::map<std::string, std::string> ProgramEnvironment(const std::string& display);
 
+// Starts an X server (Xvfb, 1280 x 1024) of its own; gives the display's name. Xvfb picks a free
+// display number itself and writes it to the descriptor -displayfd names, here its standard
+// output, so parallel tests never collide.
+std::string StartXvfb(std::optional<ChildProcess>& server);
+
 // Runs a command to its end and gives its exit code.
 int RunCommandLine(const std::vector<std::string>& command,
                    const std::map<std::string, std::string>& environment);
@@ -63,6 +69,7 @@ struct WindowGeometry {
     int y = 0;
     int width = 0;
     int height = 0;
+    bool operator==(const WindowGeometry&) const = default;
 };
 
 struct SessionOptions {
@@ -95,13 +102,19 @@ class WindowSession {
 
     // Runs xdotool with these arguments on the session's display; true when it succeeded.
     bool xdotool(const std::vector<std::string>& arguments);
+    // Switches the display's keyboard to a layout (setxkbmap), as a user of that country has it.
+    bool setKeyboardLayout(const std::string& layout);
     // Moves the pointer to a position given in the window's own pixels (it may lie outside).
     bool movePointer(int windowX, int windowY);
 
     // The program's top-level window, waiting for it to be mapped; 0 when it never came.
     unsigned long findWindow(std::chrono::milliseconds timeout = 10s);
+    // Where the user's pointer is, in the window's own pixels.
+    std::pair<int, int> pointerInWindow();
     bool windowExists();
     WindowGeometry geometry();
+    // Waits until the window has this place and size; false when it did not come within 3 s.
+    bool waitForGeometry(const WindowGeometry& wanted);
     // The window's pixels as the X server holds them.
     RgbImage capture();
     // Captures until the check holds or the time runs out; gives the last capture. On failure

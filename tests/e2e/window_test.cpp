@@ -182,6 +182,28 @@ TEST_F(WindowTest, KeysReachTheProgramAsThePcBufferKeepsThem) {
     EXPECT_EQ(keysUntil("key 33"), expected);
 }
 
+TEST_F(WindowTest, AltKeysReachTheProgramAsAZeroAndTheirBiosCode) {
+    ASSERT_TRUE(session.xdotool({"key", "alt+c", "alt+q", "alt+shift+n", "alt+1", "alt+minus",
+                                 "alt+F2", "alt+Left", "ctrl+Right", "shift+F1", "ctrl+Return"}));
+    ASSERT_TRUE(session.xdotool({"type", "!"}));
+    const std::vector<std::string> expected = {"key 0 46",  "key 0 16",  "key 0 49",  "key 0 120",
+                                               "key 0 130", "key 0 105", "key 0 155", "key 0 116",
+                                               "key 0 84",  "key 10",    "key 33"};
+    EXPECT_EQ(keysUntil("key 33"), expected);
+}
+
+TEST_F(WindowTest, AltGrStillTypesTheCharactersOfLayoutsThatNeedIt) {
+    ASSERT_TRUE(session.setKeyboardLayout("de"));
+    ASSERT_TRUE(session.xdotool(
+        {"key", "ISO_Level3_Shift+q", "less", "ISO_Level3_Shift+less", "alt+q", "shift+2"}));
+    ASSERT_TRUE(session.xdotool({"type", "!"}));
+    // @ and | by AltGr with their keys' scan codes, < from its own key, the left Alt's Q, and
+    // the German Shift+2.
+    const std::vector<std::string> expected = {"key 64",   "key 60", "key 124",
+                                               "key 0 16", "key 34", "key 33"};
+    EXPECT_EQ(keysUntil("key 33"), expected);
+}
+
 TEST_F(WindowTest, ScanCodeShowsTheMakeCodeOfATapBeforeItsReleaseCode) {
     ASSERT_TRUE(session.xdotool({"key", "Escape"}));
     EXPECT_TRUE(session.waitForLine("scan 1"));
@@ -225,11 +247,31 @@ TEST_F(WindowTest, BufferHoldsFifteenKeysAndDropsTheRest) {
 }
 
 TEST_F(WindowTest, AltEnterTogglesFullScreenAndNeverReachesTheProgram) {
+    const WindowGeometry windowed = at;
+    // With no window manager the window fills the display itself, and the picture follows.
+    const auto cornersShown = [&](const RgbImage& image) {
+        return blockIs(image, 0, 0, DefaultColour(15)) &&
+               blockIs(image, 319, 199, DefaultColour(12)) &&
+               blockIs(image, 1, 0, DefaultColour(0));
+    };
     ASSERT_TRUE(session.xdotool({"key", "alt+Return"}));
+    ASSERT_TRUE(session.waitForGeometry({0, 0, desktopWidth, desktopHeight}))
+        << "not full screen: " << session.geometry().width << "x" << session.geometry().height;
+    at = session.geometry();
+    scale = 4;  // 1280 / 320; 1024 / 200 would be 5
+    left = 0;
+    top = (desktopHeight - 200 * 4) / 2;
+    EXPECT_TRUE(cornersShown(session.captureUntil(cornersShown, "full-screen")));
+
+    ASSERT_TRUE(session.xdotool({"key", "alt+Return"}));
+    EXPECT_TRUE(session.waitForGeometry(windowed)) << "not the window it was";
+    at = session.geometry();
+    scale = 3;
+    left = top = 0;
+    EXPECT_TRUE(cornersShown(session.captureUntil(cornersShown, "windowed-again")));
+
     ASSERT_TRUE(session.xdotool({"key", "x"}));
-    const std::vector<std::string> keys = keysUntil("key 120");
-    EXPECT_EQ(keys, std::vector<std::string>{"key 120"});
-    EXPECT_TRUE(session.xdotool({"key", "alt+Return"}));
+    EXPECT_EQ(keysUntil("key 120"), std::vector<std::string>{"key 120"});
 }
 
 TEST_F(WindowTest, ResizedWindowKeepsAWholeScaleCentredWithBlackBorders) {

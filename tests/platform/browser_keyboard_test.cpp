@@ -66,7 +66,11 @@ TEST_F(BrowserKeyboardTest, KeysGiveWhatTheBiosBuffers) {
         {{usageA, U'A', mod::ctrl | mod::shift}, "\x01", 30, "Ctrl+Shift+A"},
         {{usage1, U'1', mod::ctrl}, "", 0, "Ctrl+1"},
         {{usageQ, U'q', mod::alt}, zeroAnd(16), 0, "Alt+Q"},
-        {{usage1, U'1', mod::alt}, zeroAnd(2), 0, "Alt+1"},
+        {{usage1, U'1', mod::alt}, zeroAnd(120), 0, "Alt+1"},
+        {{usageA, U'å', mod::alt},
+         zeroAnd(30),
+         0,
+         "Alt+A that types a character (Option on a Mac)"},
         {{usageQ, U'@', mod::ctrl | mod::alt | mod::altGraph}, "@", 16, "AltGr+Q (German)"},
         {{usage2, U'é', 0}, "\x82", 3, "é of a French layout"},
         {{0, U'a', 0}, "a", 30, "a key the page could not place"},
@@ -77,6 +81,7 @@ TEST_F(BrowserKeyboardTest, KeysGiveWhatTheBiosBuffers) {
     for (const auto& c : cases) {
         ResetMachine();
         keyboard.keyDown(c.event);
+        keyboard.endOfEvents();
         ASSERT_EQ(machine.keys.empty(), c.key.empty()) << c.what;
         if (c.key.empty()) continue;
         const BufferedKey key = machine.keys.pop();

@@ -211,4 +211,18 @@ TEST_F(FrameRendererTest, PointerOnlyUpdateLeavesScreenChangesForTheNextComparis
     EXPECT_TRUE(blockIs(0, 0, shown(9)));
 }
 
+TEST(PastNearestEdgeTest, APointerThatLeftGoesPastTheEdgeNearestToWhereItWasLastSeen) {
+    const struct {
+        int x, y;
+        WindowPoint past;
+    } cases[] = {
+        {5, 300, {-1, 300}},    {955, 300, {960, 300}}, {480, 3, {480, -1}},
+        {480, 597, {480, 600}}, {0, 0, {-1, 0}},        {959, 599, {960, 599}},
+        {480, 299, {480, -1}},  {481, 300, {481, 600}},  // near the middle
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PastNearestEdge(c.x, c.y, 960, 600), c.past) << c.x << ", " << c.y;
+    }
+}
+
 }  // namespace

@@ -28,6 +28,7 @@ DATA_DIR = os.environ.get("PIXMINT_DATA_DIR", "")
 REFERENCE_SCREEN = os.environ.get("PIXMINT_REFERENCE_SCREEN", "")
 
 CELL = 6  # screen pixels per sprite pixel of the 12 × 12 start-up sprite
+CDP_ALT, CDP_CTRL = 1, 2  # the DevTools protocol's modifier bits
 POINTER_WIDTH, POINTER_HEIGHT = 8, 13
 START_POINTER = (160, 100)  # where the mouse reset puts the pointer
 
@@ -257,6 +258,22 @@ class Drawing(PageTest):
         page.move_to(200, 150)
         screen = self.screen_when(page, lambda s: cell_colours(s, cells) == expected)
         self.assertEqual(cell_colours(screen, cells), expected)
+
+
+    def test_keys_with_ctrl_and_alt_reach_the_editor_as_the_pc_gives_them(self):
+        page = self.open()
+        page.click_screen(CELL // 2, CELL // 2)  # the pencil paints cell (0, 0)
+        cells = [(0, 0), (5, 5)]
+        painted = {(0, 0): palette_rgb(1), (5, 5): palette_rgb(0)}
+        page.move_to(200, 150)
+        self.assertEqual(cell_colours(self.screen_when(
+            page, lambda s: cell_colours(s, cells) == painted), cells), painted)
+        # Alt+C is no "c" (which fills the sprite); Ctrl+Z undoes the pencil.
+        page.key("c", "KeyC", "c", ord("C"), modifiers=CDP_ALT)
+        page.key("z", "KeyZ", None, ord("Z"), modifiers=CDP_CTRL)
+        blank = {(0, 0): palette_rgb(0), (5, 5): palette_rgb(0)}
+        screen = self.screen_when(page, lambda s: cell_colours(s, cells) == blank)
+        self.assertEqual(cell_colours(screen, cells), blank)
 
 
 class FilesAcrossReload(PageTest):

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <optional>
+
+// Full screen for the window and back again, on Alt+Enter. Where a window manager does full
+// screen (the EWMH full-screen state on X11, or the compositor elsewhere), SDL asks for it. On
+// X11 with no window manager, or one that predates that state (twm), nobody would honour the
+// request, and SDL would take the window for the size of the display while it kept its size: there
+// the window makes itself borderless and as large as its display, and goes back to where it was.
+class SdlFullScreen {
+  public:
+    explicit SdlFullScreen(SDL_Window* window) : window_(window) {}
+
+    void toggle();
+
+  private:
+    bool fillDisplayItself();
+
+    SDL_Window* window_;
+    std::optional<SDL_Rect> windowed_;  // where it was before it filled the display itself
+};
