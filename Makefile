@@ -4,6 +4,8 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SMOKE_SECONDS ?= 60
 BENCH_BUILD ?= build-bench
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8017
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
@@ -14,7 +16,7 @@ deps:
 	@scripts/install-deps.sh
 
 configure: deps
-	cmake -S . -B $(BUILD) -DPIXMINT_WERROR=ON >/dev/null
+	cmake -S . -B $(BUILD) -DPIXMINT_WERROR=ON -DPIXMINT_WEB_SITE=$(CURDIR)/$(WEB_BUILD)/site >/dev/null
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -59,7 +61,7 @@ deb: configure
 	cd $(BUILD) && cpack -G DEB
 	lintian --fail-on error $(BUILD)/pixmint_*.deb
 
-test: build build-asan build-fuzz
+test: build build-asan build-fuzz web deps-web-test
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE e2e
@@ -75,3 +77,27 @@ bench-window: deps
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	PIXMINT_BENCH_PROGRAM=$${PIXMINT_BENCH_PROGRAM:-$(BENCH_BUILD)/editor/pixmint} \
 	  PIXMINT_BENCH_DATA=$(BENCH_BUILD)/data python3 bench/window/bench_window.py
+
+# The browser build (web/): a static folder, build-web/site, that any web server can serve.
+# Debian's emscripten links with its own acorn, which another node than Debian's does not find.
+.PHONY: web serve-web deps-web deps-web-test bench-web
+
+deps-web:
+	@scripts/install-deps.sh emscripten
+
+# The web page's tests drive a headless Chromium through its DevTools protocol.
+deps-web-test:
+	@scripts/install-deps.sh chromium python3-websocket
+
+web: deps-web
+	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=MinSizeRel -DPIXMINT_WERROR=ON >/dev/null
+	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
+
+serve-web: web
+	@echo "pixmint: http://127.0.0.1:$(WEB_PORT)/"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/site
+
+# The page's size, load times and CPU in headless Chromium (bench/web/README.md), with Debian's
+# python3, whose python3-websocket the harness uses.
+bench-web: web deps-web-test
+	PIXMINT_WEB_SITE=$(WEB_BUILD)/site /usr/bin/python3 bench/web/bench_web.py

@@ -50,11 +50,13 @@ void setSpritePixel(int x, int y, int colour, bool repaint) {
 }
 
 void fillSprite(int colour) {
-    std::ranges::fill(currentPixels(), static_cast<std::uint8_t>(colour));
+    const std::span<std::uint8_t> pixels = currentPixels();
+    std::fill(pixels.begin(), pixels.end(), static_cast<std::uint8_t>(colour));
 }
 
 void replaceColour(int from, int to) {
     if (from < 0 || from > 255) return;
-    std::ranges::replace(currentPixels(), static_cast<std::uint8_t>(from),
-                         static_cast<std::uint8_t>(to));
+    const std::span<std::uint8_t> pixels = currentPixels();
+    std::replace(pixels.begin(), pixels.end(), static_cast<std::uint8_t>(from),
+                 static_cast<std::uint8_t>(to));
 }

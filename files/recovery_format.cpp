@@ -61,7 +61,7 @@ std::optional<std::string> takeName(BodyReader& body) {
     const auto length = body.word(2);
     if (!length || *length > longestRecoveredName) return std::nullopt;
     const auto bytes = body.take(*length);
-    if (!bytes || std::ranges::find(*bytes, 0) != bytes->end()) return std::nullopt;
+    if (!bytes || std::find(bytes->begin(), bytes->end(), 0) != bytes->end()) return std::nullopt;
     return std::string(bytes->begin(), bytes->end());
 }
 
@@ -91,7 +91,7 @@ std::variant<RecoveredWork, std::string> parseBody(std::span<const std::uint8_t>
     }
     const auto palette = body.take(paletteFileSize);
     if (!palette) return std::string("it ends inside the colours.");
-    if (std::ranges::any_of(*palette, [](std::uint8_t c) { return c > 63; }))
+    if (std::any_of(palette->begin(), palette->end(), [](std::uint8_t c) { return c > 63; }))
         return std::string("a colour in it is above 63.");
     work.colours = parsePalette(*palette);
 
@@ -135,7 +135,7 @@ std::vector<std::uint8_t> recoveryCopyBytes(const RecoveredWork& work) {
 }
 
 std::variant<RecoveredWork, std::string> parseRecoveryCopy(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() < magic.size() || !std::ranges::equal(bytes.first(magic.size()), magic))
+    if (bytes.size() < magic.size() || !std::equal(magic.begin(), magic.end(), bytes.begin()))
         return std::string("it is not a recovery copy of pixmint.");
     if (bytes.size() < headerSize) return std::string("it ends inside its header.");
     BodyReader header(bytes.subspan(magic.size(), 8));

@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <strings.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,11 +47,29 @@ int syncDescriptor(int descriptor) {
     return failureInjected(FileCall::fsync) ? -1 : ::fsync(descriptor);
 }
 
-// Within one directory; with RENAME_NOREPLACE the new name must not exist yet.
-int renameAt(int directory, const std::string& from, const std::string& to, unsigned flags) {
+#ifdef __EMSCRIPTEN__
+// The browser build's C library has no exclusive rename, nor a second name for a file. Its file
+// system belongs to the one page and its one thread, so nothing can put a file under the new
+// name between the look and the rename.
+int renameWithoutReplacing(int directory, const char* from, const char* to) {
+    struct stat info {};
+    if (::fstatat(directory, to, &info, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::renameat(directory, from, directory, to);
+}
+#else
+int renameWithoutReplacing(int directory, const char* from, const char* to) {
+    return ::renameat2(directory, from, directory, to, RENAME_NOREPLACE);
+}
+#endif
+
+// Within one directory; unless it may replace, the new name must not exist yet.
+int renameAt(int directory, const std::string& from, const std::string& to, bool replace) {
     if (failureInjected(FileCall::rename)) return -1;
-    return flags == 0 ? ::renameat(directory, from.c_str(), directory, to.c_str())
-                      : ::renameat2(directory, from.c_str(), directory, to.c_str(), flags);
+    return replace ? ::renameat(directory, from.c_str(), directory, to.c_str())
+                   : renameWithoutReplacing(directory, from.c_str(), to.c_str());
 }
 
 // A second name for a file, as exclusive as a rename that replaces nothing.
@@ -420,7 +437,7 @@ std::string temporaryName() {
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     static unsigned counter = 0;
     unsigned char random[randomLetters] = {};
-    if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+    if (::getentropy(random, sizeof random) != 0) {
         // No random source: a name that is still new to this process; O_EXCL does the rest.
         for (std::size_t i = 0; i < randomLetters; ++i)
             random[i] = static_cast<unsigned char>((++counter * 2654435761u) >> (i * 4));
@@ -512,10 +529,10 @@ bool moveIntoPlace(int directory, const std::string& temporary, const std::strin
         if (::fstatat(directory, base.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
             !S_ISREG(now.st_mode) || now.st_dev != end.info.st_dev || now.st_ino != end.info.st_ino)
             return false;
-        if (renameAt(directory, temporary, base, 0) != 0) failWithErrno(what);
+        if (renameAt(directory, temporary, base, true) != 0) failWithErrno(what);
         return true;
     }
-    if (renameAt(directory, temporary, base, RENAME_NOREPLACE) == 0) return true;
+    if (renameAt(directory, temporary, base, false) == 0) return true;
     if (errno == EEXIST) return false;
     if (errno != EINVAL && errno != ENOSYS) failWithErrno(what);
     // A file system that cannot rename without replacing: a second name is just as exclusive.

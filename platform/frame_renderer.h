@@ -39,6 +39,7 @@ ScreenPlacement PlaceScreen(int windowWidth, int windowHeight, int baseWidth, in
 struct ScreenPoint {
     int x = 0;
     int y = 0;
+    bool operator==(const ScreenPoint&) const = default;
 };
 ScreenPoint ScreenPixelAt(const ScreenPlacement& placement, int windowX, int windowY);
 

@@ -1,0 +1,26 @@
+// pixmint in a web page: the editor on the page's canvas, its files kept in the browser.
+#include "editor/startup.h"
+#include "platform/errors.h"
+#include "platform/web_host.h"
+
+namespace {
+
+// Where the data files are built into the program (web/CMakeLists.txt); a file of the same name
+// in the working directory comes first, as it does for an installed program.
+constexpr const char* builtInDataDirectory = "/data";
+
+}  // namespace
+
+int main() {
+    WebHost host;
+    InstallHost(host);
+    int code = 0;
+    try {
+        startEditor({builtInDataDirectory, {}});
+    } catch (const ProgramExit& exit) {
+        code = exit.code;
+    }
+    UninstallHost(host);
+    host.programEnded(code);
+    return code;
+}
