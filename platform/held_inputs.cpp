@@ -51,6 +51,7 @@ std::vector<HeldInput> HeldInputs::poll(Reading reading, bool onlyNewPresses) {
             if (press.shown && press.releaseHeld) due.push_back(press.input);
         }
         press.noted = true;
+        ++press.polls;
         if (readsDevice(reading, press.input.device)) press.seen = true;
         if (passStarts) ++press.keyBufferReads;
     }
@@ -72,6 +73,7 @@ bool HeldInputs::any(HeldInput::Device device) const {
 
 bool HeldInputs::unread(HeldInput::Device device) const {
     return std::any_of(down_.begin(), down_.end(), [device](const Press& press) {
-        return press.input.device == device && !press.seen && !press.shown;
+        return press.input.device == device && !press.seen && !press.shown &&
+               press.polls < pollsToSettle;
     });
 }

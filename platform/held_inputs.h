@@ -49,7 +49,8 @@ class HeldInputs {
     std::vector<HeldInput> releaseAll();
 
     bool any() const { return !down_.empty(); }
-    // A press of the device that the program has not read yet.
+    // A press of the device that the program has not read yet, in a loop that reads it (one
+    // that has not for as many polls as make a program settled does not).
     bool unread(HeldInput::Device device) const;
     // Counts the presses so far (a press again of an input that is down does not count).
     std::uint64_t presses() const { return presses_; }
@@ -62,6 +63,7 @@ class HeldInputs {
         bool seen = false;   // the program has read the device since the press
         int keyboardReadsSinceSeen = 0;
         int keyBufferReads = 0;  // since the press
+        int polls = 0;           // since the press
         bool shown = false;      // a release may take effect at once
         bool releaseHeld = false;
     };

@@ -71,7 +71,8 @@ class ScriptedHost : public Host {
     // ms, at every retrace wait).
     ScriptedHost& passTime(std::int64_t milliseconds);
 
-    // Nothing happens for that many polls.
+    // Nothing happens for that many polls, or until the program has nothing to do but wait for
+    // the user (see above).
     ScriptedHost& wait(int polls);
     // Runs an action at this point of the script (to look at the machine mid-run, say). The
     // action runs inside a poll, so it may read the machine but must not call primitives that

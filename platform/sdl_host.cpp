@@ -198,6 +198,7 @@ void SdlHost::Window::open() {
     eventWait_.emplace(window_, signals_.descriptor());
     fullScreen_.emplace(window_);
     presenter_ = MakeSdlPresenter(window_);
+    if constexpr (tracePresents) std::fprintf(stderr, "presenter %s\n", presenter_->name());
     attachCanvas();
     machine.mouse.installed = true;
     epoch_ = Clock::now();
@@ -353,6 +354,10 @@ void SdlHost::Window::handleWindowEvent(const SDL_WindowEvent& event) {
             break;
         case SDL_WINDOWEVENT_LEAVE:
             pinPointerToEdge();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            // Releases that would go to another window now: nothing stays held for good.
+            ApplyReleases(pacing_.releaseAll());
             break;
         default:
             break;

@@ -48,6 +48,8 @@ class X:
     lib.XSetErrorHandler.argtypes = [ctypes.c_void_p]
     xtest.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
                                            ctypes.c_int, ctypes.c_ulong]
+    xtest.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                           ctypes.c_ulong]
 
     # Windows of other programs may be gone by the time they are looked at; Xlib's default
     # handler would end the benchmark for that.
@@ -106,6 +108,10 @@ class X:
         self.xtest.XTestFakeMotionEvent(self.display, -1, x, y, 0)
         self.lib.XFlush(self.display)
 
+    def left_button(self, down):
+        self.xtest.XTestFakeButtonEvent(self.display, 1, 1 if down else 0, 0)
+        self.lib.XFlush(self.display)
+
     def close(self):
         self.lib.XCloseDisplay(self.display)
 
@@ -159,11 +165,16 @@ def rectangle_path(count):
     return [ring[i % len(ring)] for i in range(count)]
 
 
-def send_moves(x_display, geometry, count, interval):
-    """Moves the pointer along the path; gives (time sent, screen pixel) per move."""
+def on_screen_pixel(geometry, sx, sy):
+    """The X screen position of the emulated screen's pixel (sx, sy) in pixmint's window."""
     wx, wy, width, height = geometry
     scale = min(width // 320, height // 200)
     left, top = (width - 320 * scale) // 2, (height - 200 * scale) // 2
+    return wx + left + sx * scale + scale // 2, wy + top + sy * scale + scale // 2
+
+
+def send_moves(x_display, geometry, count, interval):
+    """Moves the pointer along the path; gives (time sent, screen pixel) per move."""
     sent = []
     start = time.monotonic() + 0.05
     for i, (sx, sy) in enumerate(rectangle_path(count)):
@@ -171,7 +182,7 @@ def send_moves(x_display, geometry, count, interval):
         while time.monotonic() < due:
             time.sleep(max(0.0, min(due - time.monotonic(), 0.001)))
         sent.append((time.monotonic_ns(), (sx, sy)))
-        x_display.move(wx + left + sx * scale + scale // 2, wy + top + sy * scale + scale // 2)
+        x_display.move(*on_screen_pixel(geometry, sx, sy))
     return sent
 
 
@@ -207,6 +218,37 @@ def p95(values):
 
 
 DATA_FILES = ("scr13_3.bsv", "icons.bsv", "MAIN.PAL")
+
+
+def cpu_while_held(program, x_display, x, y):
+    """The program's CPU while the left button is held still at (x, y) of the X screen."""
+    x_display.move(x, y)
+    time.sleep(0.3)
+    x_display.left_button(True)
+    time.sleep(0.5)
+    before = cpu_seconds(program.pid)
+    time.sleep(PHASE_SECONDS)
+    used = cpu_seconds(program.pid) - before
+    x_display.left_button(False)
+    time.sleep(0.5)
+    return percent(used, PHASE_SECONDS)
+
+
+def clean_up(processes, x_display, server, home):
+    """Ends the programs measured (each in a session of its own), the X server and the home."""
+    for process in processes:
+        if process is None:
+            continue
+        os.killpg(process.pid, signal.SIGTERM)
+        try:
+            process.wait(3)
+        except subprocess.TimeoutExpired:
+            os.killpg(process.pid, signal.SIGKILL)
+            process.wait()
+    x_display.close()
+    server.terminate()
+    server.wait()
+    shutil.rmtree(home, ignore_errors=True)
 
 
 def measure(name, command, environment, trace_latency, data_directory=None):
@@ -263,18 +305,94 @@ def measure(name, command, environment, trace_latency, data_directory=None):
                 result[f"{label} median ms"] = statistics.median(found)
                 result[f"{label} p95 ms"] = p95(found)
                 time.sleep(0.2)
+
+        if trace_latency:
+            # pixmint's editing screen: a cell of the grid, where the pencil paints the same
+            # cell in every pass, and the scroll-right button of the tool box.
+            result["held CPU %"] = cpu_while_held(program, x_display,
+                                                  *on_screen_pixel(geometry, 30, 30))
+            result["scroll CPU %"] = cpu_while_held(program, x_display,
+                                                    *on_screen_pixel(geometry, 267, 118))
+        else:
+            x, y, width, height = geometry
+            result["held CPU %"] = cpu_while_held(program, x_display, x + width // 2,
+                                                  y + height // 2)
     finally:
-        os.killpg(program.pid, signal.SIGTERM)
-        try:
-            program.wait(3)
-        except subprocess.TimeoutExpired:
-            os.killpg(program.pid, signal.SIGKILL)
-            program.wait()
-        x_display.close()
-        server.terminate()
-        server.wait()
-        shutil.rmtree(home, ignore_errors=True)
+        clean_up([program], x_display, server, home)
     return result
+
+
+WESTON_SOCKET = "pixmint-bench"
+
+
+def measure_wayland(command, data_directory):
+    """pixmint as a Wayland client of weston, nested in Xvfb by weston's X11 backend with its
+    kiosk shell (the window fills the output): idle and motion CPU, peak memory, and what it
+    presents through."""
+    server, display = start_server()
+    home = tempfile.mkdtemp(prefix="bench-wayland-")
+    runtime = os.path.join(home, "runtime")
+    os.mkdir(runtime, 0o700)
+    for file in DATA_FILES:
+        if data_directory and os.path.exists(os.path.join(data_directory, file)):
+            shutil.copy(os.path.join(data_directory, file), home)
+    x_display = X(display)
+    compositor = subprocess.Popen(
+        ["weston", "--backend=x11-backend.so", "--use-pixman", "--width=1024", "--height=768",
+         "--shell=kiosk-shell.so", "--socket=" + WESTON_SOCKET, "--idle-time=0"],
+        env=dict(os.environ, DISPLAY=display, XDG_RUNTIME_DIR=runtime),
+        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+    errors_path = os.path.join(home, "stderr.txt")
+    result = {}
+    program = None
+    try:
+        deadline = time.monotonic() + 15
+        while (not os.path.exists(os.path.join(runtime, WESTON_SOCKET))
+               and time.monotonic() < deadline):
+            time.sleep(0.05)
+        env = dict(os.environ, HOME=home, WAYLAND_DISPLAY=WESTON_SOCKET, XDG_RUNTIME_DIR=runtime)
+        env.pop("DISPLAY", None)
+        with open(errors_path, "w") as errors:
+            program = subprocess.Popen(command, env=env, cwd=home, stdout=subprocess.DEVNULL,
+                                       stderr=errors, start_new_session=True)
+        time.sleep(3.0)  # weston's output is its X window at the top left of the X screen
+        if program.poll() is not None:
+            raise RuntimeError("pixmint ended under weston")
+        # weston follows the X pointer once it has come into its window from outside.
+        x_display.move(1100, 900)
+        time.sleep(0.2)
+        x_display.move(512, 384)
+        time.sleep(1.0)
+        before = cpu_seconds(program.pid)
+        time.sleep(PHASE_SECONDS)
+        result["idle CPU %"] = percent(cpu_seconds(program.pid) - before, PHASE_SECONDS)
+        script = os.path.join(home, "circle.xdo")
+        circle_script(script, (0, 0, 1024, 768), PHASE_SECONDS)
+        before, begun = cpu_seconds(program.pid), time.monotonic()
+        subprocess.run(["xdotool", script], env=dict(os.environ, DISPLAY=display), check=True)
+        result["motion CPU %"] = percent(cpu_seconds(program.pid) - before,
+                                         time.monotonic() - begun)
+        result["VmHWM MB"] = peak_memory_mb(program.pid)
+        with open(f"/proc/{program.pid}/maps") as maps:
+            mapped = maps.read()
+        result["software GL"] = "swrast" in mapped or "llvmpipe" in mapped
+        with open(errors_path, errors="replace") as errors:
+            for line in errors:
+                if line.startswith("presenter "):
+                    result["presenter"] = line.split(" ", 1)[1].strip()
+    finally:
+        clean_up([program, compositor], x_display, server, home)
+    return result
+
+
+def print_wayland_line(samples):
+    values = {column: statistics.median(s[column] for s in samples)
+              for column in ("idle CPU %", "motion CPU %", "VmHWM MB")}
+    presenter = samples[0].get("presenter", "an unknown way")
+    gl = " on software GL (Mesa, no GPU here)" if samples[0].get("software GL") else ""
+    print(f"pixmint on Wayland (weston nested in Xvfb, kiosk shell), through the {presenter}"
+          f"{gl}: idle CPU {values['idle CPU %']:.2f} %, motion CPU "
+          f"{values['motion CPU %']:.2f} %, VmHWM {values['VmHWM MB']:.1f} MB")
 
 
 def ensure_installed(packages):
@@ -289,11 +407,12 @@ def ensure_installed(packages):
         sys.exit("the window benchmark needs: sudo apt-get install " + " ".join(missing))
 
 
-COLUMNS = ["first window ms", "idle CPU %", "motion CPU %", "VmHWM MB", "continuous median ms",
-           "continuous p95 ms", "isolated median ms", "isolated p95 ms"]
-HEADINGS = ["first window", "idle CPU", "motion CPU", "VmHWM", "cont. med", "cont. p95",
-            "isol. med", "isol. p95"]
-UNITS = ["ms", "%", "%", "MB", "ms", "ms", "ms", "ms"]
+COLUMNS = ["first window ms", "idle CPU %", "motion CPU %", "VmHWM MB", "held CPU %",
+           "scroll CPU %", "continuous median ms", "continuous p95 ms", "isolated median ms",
+           "isolated p95 ms"]
+HEADINGS = ["first window", "idle CPU", "motion CPU", "VmHWM", "held CPU", "scroll CPU",
+            "cont. med", "cont. p95", "isol. med", "isol. p95"]
+UNITS = ["ms", "%", "%", "MB", "%", "%", "ms", "ms", "ms", "ms"]
 
 
 def format_value(value, unit):
@@ -341,23 +460,33 @@ def main():
                       {"SDL_RENDER_DRIVER": "software", "SDL_FRAMEBUFFER_ACCELERATION": "0"},
                       False),
     }
-    chosen = os.environ.get("PROGRAMS", ",".join(programs)).split(",")
-    ensure_installed([p for p in ("mtpaint", "grafx2") if any(c.startswith(p) for c in chosen)])
+    chosen = os.environ.get("PROGRAMS", ",".join([*programs, "wayland"])).split(",")
+    ensure_installed([p for p in ("mtpaint", "grafx2", "weston")
+                      if any(c.startswith(p) or (p == "weston" and c == "wayland")
+                             for c in chosen)])
     samples = {key: [] for key in chosen}
     for run in range(RUNS):
         for key in chosen:
+            if key == "wayland":
+                print(f"run {run + 1}/{RUNS}: pixmint on Wayland ...", file=sys.stderr,
+                      flush=True)
+                samples[key].append(measure_wayland([pixmint, *arguments],
+                                                    os.environ.get("PIXMINT_BENCH_DATA")))
+                continue
             name, command, environment, trace = programs[key]
             print(f"run {run + 1}/{RUNS}: {name} ...", file=sys.stderr, flush=True)
             data = os.environ.get("PIXMINT_BENCH_DATA") if key == "pixmint" else None
             samples[key].append(measure(name, command, environment, trace, data))
     rows = []
-    for key in chosen:
+    for key in (k for k in chosen if k != "wayland"):
         values = {column: statistics.median(s[column] for s in samples[key])
                   for column in COLUMNS if all(column in s for s in samples[key])}
         rows.append((programs[key][0], values))
     print(f"\nMedian of {RUNS} run(s), {PHASE_SECONDS:.0f} s per CPU phase, Xvfb {SCREEN}, "
           "each program's own CPU (utime + stime).")
     print_table(rows, programs["pixmint"][0])
+    if "wayland" in chosen:
+        print_wayland_line(samples["wayland"])
 
 
 if __name__ == "__main__":

@@ -97,6 +97,14 @@ TEST(HeldInputsTest, APressIsUnreadUntilTheProgramReadsItsDevice) {
         held.poll(c.reading);
         EXPECT_EQ(held.unread(c.input.device), c.unreadAfter) << c.situation;
     }
+    // A loop that never reads the mouse (waiting for Esc by the scan code) must still get the
+    // input that comes after a click.
+    HeldInputs held;
+    held.pressed(button);
+    for (int poll = 1; poll < HeldInputs::pollsToSettle; ++poll) held.poll(Reading::scanCode);
+    EXPECT_TRUE(held.unread(HeldInput::Device::mouse));
+    held.poll(Reading::scanCode);
+    EXPECT_FALSE(held.unread(HeldInput::Device::mouse));
 }
 
 TEST(HeldInputsTest, InputThatCameDuringASleepInAPollIsNotedForThatPoll) {
