@@ -22,9 +22,11 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The same tests once more with AddressSanitizer and UndefinedBehaviorSanitizer, which stop at
-# the first fault. The real-window tests are left out there: the X libraries are not ours.
+# the first fault. The real-window tests are left out there: the X libraries are not ours. This
+# tree is also the build without X11, as for a system where SDL runs on another window system.
 build-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DPIXMINT_WERROR=ON -DPIXMINT_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+	cmake -S . -B $(ASAN_BUILD) -DPIXMINT_WERROR=ON -DPIXMINT_SANITIZE=ON -DPIXMINT_X11=OFF \
+	  -DCMAKE_BUILD_TYPE=Debug >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 # The readers of outside bytes under libFuzzer (fuzz/README.md); clang only.

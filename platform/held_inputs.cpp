@@ -40,12 +40,11 @@ std::vector<HeldInput> HeldInputs::poll(Reading reading, bool onlyNewPresses) {
     for (Press& press : down_) {
         if (press.noted) {
             if (onlyNewPresses) continue;
-            if (press.seen) {
-                const bool mouse = press.input.device == HeldInput::Device::mouse;
-                const bool keyboardAgain = readsDevice(reading, HeldInput::Device::keyboard);
-                if (mouse || !keyboardAgain || ++press.keyboardReadsSinceSeen >= pollsToSettle) {
-                    press.shown = true;
-                }
+            // A pass that reads the device several times (the editor reads the scan code twice,
+            // the colour editor's sliders each read the mouse) must see it the same each time.
+            if (press.seen && (!readsDevice(reading, press.input.device) ||
+                               ++press.readsSinceSeen >= pollsToSettle)) {
+                press.shown = true;
             }
             if (passStarts && press.keyBufferReads > 0) press.shown = true;
             if (press.shown && press.releaseHeld) due.push_back(press.input);

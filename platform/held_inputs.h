@@ -19,11 +19,11 @@ struct HeldInput {
 // press and release reach the host together (a touchpad tap, a key tapped while the program was
 // busy), and one that is shown the press for a fixed time sees it in as many passes as fit. So a
 // release takes effect once one pass of the program's loop has seen the press:
-// - a button: the program read the mouse while it was down; the release comes at the next poll;
-// - a key: the program read the scan code or the shift flags while it was down; the release comes
-//   when it reads anything else (the editor reads the scan code twice in a pass, and the two
-//   readings must agree), or after as many keyboard readings alone as make a program settled
-//   (pollsToSettle);
+// - the program read the device while it was down (the mouse for a button, the scan code or the
+//   shift flags for a key); the release comes when it reads anything else (the editor reads the
+//   scan code twice in a pass, the colour editor's sliders each read the mouse, and all readings
+//   of a pass must agree), or after as many readings of the device alone as make a program
+//   settled (pollsToSettle);
 // - either: the program went through a whole pass, from one key-buffer read to the next, without
 //   reading that device (a text prompt does not look at the scan code).
 class HeldInputs {
@@ -61,7 +61,7 @@ class HeldInputs {
         HeldInput input;
         bool noted = false;  // a poll has been noted since the press
         bool seen = false;   // the program has read the device since the press
-        int keyboardReadsSinceSeen = 0;
+        int readsSinceSeen = 0;
         int keyBufferReads = 0;  // since the press
         int polls = 0;           // since the press
         bool shown = false;      // a release may take effect at once

@@ -41,6 +41,17 @@ TEST_F(ColoursWindowTest, AColourEditedWithOkStaysThroughLoadAndSave) {
     EXPECT_TRUE(swatchShows(40, edited)) << "after the save dialogue";
 }
 
+// xdotool's click sends the press and the release together, as a touchpad tap does: every slider
+// still sees it, though each reads the mouse on its own.
+TEST_F(ColoursWindowTest, QuickClicksOnEachTrackAndOnOkSetTheColour) {
+    ASSERT_TRUE(moveTo(285, 34) && session->xdotool({"click", "3"}));  // the editor on 40
+    ASSERT_TRUE(
+        shows([&](const RgbImage& image) { return blockIs(image, 80, 100, DefaultColour(7)); },
+              "colours-editor", 5s));
+    ASSERT_TRUE(click(98, 90) && click(130, 90) && click(162, 90) && click(100, 141));
+    EXPECT_TRUE(swatchShows(40, ShownColour(33, 33, 33)));
+}
+
 TEST_F(ColoursWindowTest, AnUndoneLoadPaletteStaysUndoneThroughACancelledSave) {
     std::vector<char> dark(768, 5);
     std::ofstream(directory.path() / "DARK.PAL", std::ios::binary).write(dark.data(), 768);

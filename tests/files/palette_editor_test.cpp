@@ -81,6 +81,24 @@ TEST(PaletteEditor, ClicksOnTheGreenTrackSetTheRegisterAtOnce) {
     EXPECT_FALSE(textDrawnAt("32", 135, 89, 0)) << "old label erased";
 }
 
+// A quick click whose press and release reach the host together (a touchpad tap) is seen by
+// every track: each looks at the mouse on its own, several times a pass.
+TEST(PaletteEditor, AQuickClickOnAnyTrackSetsItsComponent) {
+    const struct {
+        int x;
+        Rgb6 colour;
+    } clicks[] = {{98, rgb(23, 0, 0)}, {130, rgb(63, 23, 0)}, {162, rgb(63, 0, 23)}};
+    for (const auto& c : clicks) {
+        EditorScenario scenario;
+        openByRightPressOnPureRed(scenario.host);
+        Rgb6 seen;
+        scenario.host.moveTo(c.x, 100).press().after(0).release().then(
+            [&] { seen = GetColorRegister(pureRed); });
+        scenario.run();
+        EXPECT_EQ(seen, c.colour) << "track at " << c.x;
+    }
+}
+
 TEST(PaletteEditor, DraggingAlongATrackChangesTheColourWhileTheButtonIsHeld) {
     EditorScenario scenario;
     openByRightPressOnPureRed(scenario.host);
