@@ -192,7 +192,16 @@ TEST_F(WaylandTest, QuitKeyEndsTheEditor) {
 TEST_F(WaylandTest, APointerThatLeavesTheWindowStaysAtTheEdgeItLeftBy) {
     // Out by the side with room for the pointer between the window and the output's edge.
     const bool byTheLeft = left >= 20;
-    ASSERT_TRUE(moveTo(byTheLeft ? 4 : 315, 120));
+    const int insideX = byTheLeft ? 4 : 315;
+    ASSERT_TRUE(moveTo(insideX, 120));
+    // The arrow (a black tip, white inside) where the pointer is, before it leaves: on a busy
+    // machine the compositor may pass the move on later than the test goes on.
+    ASSERT_TRUE(shows(
+        [&](const RgbImage& image) {
+            return blockIs(image, insideX, 120, {0, 0, 0}) &&
+                   blockIs(image, insideX + 1, 122, {255, 255, 255});
+        },
+        "inside"));
     const int outsideX = byTheLeft ? left - 15 : left + 320 * scale + 15;
     ASSERT_TRUE(xdotool({"mousemove", std::to_string(outsideX), std::to_string(top + 120 * 3)}));
     // The arrow at the screen's edge: at the left its black tip at x 0 and white inside at x 1;
