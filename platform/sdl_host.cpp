@@ -23,6 +23,7 @@
 #include "platform/sdl_keyboard.h"
 #include "platform/sdl_presenter.h"
 #include "platform/sdl_sound.h"
+#include "platform/shown_frame.h"
 #include "platform/timing.h"
 
 namespace {
@@ -157,9 +158,7 @@ class SdlHost::Window {
     SdlSound sound_;
     Clock::time_point epoch_;  // tick 0 of the retrace clock
     HostTime lastConnectionRead_{};
-    std::uint64_t shownChanges_ = 0;
-    std::uint64_t pointerMoves_ = 0;  // of the changes since, those that moved the pointer
-    bool shownCursorLit_ = true;
+    ShownFrame shown_;
     bool sendWhole_ = false;  // the window system lost what it showed
     bool swallowEnterRelease_ = false;
     bool shownUnsavedWork_ = false;
@@ -367,11 +366,7 @@ void SdlHost::Window::handleWindowEvent(const SDL_WindowEvent& event) {
 void SdlHost::Window::movePointer(int windowX, int windowY) {
     lastPointerInWindow_ = {windowX, windowY};
     const ScreenPoint point = ScreenPixelAt(renderer_.graphicsPlacement(), windowX, windowY);
-    if (point.x == machine.mouse.x && point.y == machine.mouse.y) return;
-    machine.mouse.x = point.x;
-    machine.mouse.y = point.y;
-    NoteScreenChange();
-    ++pointerMoves_;
+    shown_.movePointer(point);
 }
 
 // The last motion inside the window may lie well inside it when the pointer left fast; where
@@ -424,19 +419,13 @@ void SdlHost::Window::presentIfDue(HostTime now, bool programSettled) {
     // poll.
     if (programSettled && presenter_->stale()) attachCanvas();
     const bool lit = !machine.cursor.shown || CursorLit(now);
-    const bool changed =
-        machine.screenChanges != shownChanges_ || lit != shownCursorLit_ || sendWhole_;
+    const bool changed = shown_.outdated(lit) || sendWhole_;
     if (pacing_.frameDue(now, changed, programSettled)) pacing_.presented(now, present(lit));
 }
 
 // Brings the window up to date; false when nothing visible had changed after all.
 bool SdlHost::Window::present(bool cursorLit) {
-    // When every change since the last frame was the host's own pointer moves, the screen
-    // itself need not be compared.
-    const bool screenTouched = machine.screenChanges - shownChanges_ != pointerMoves_;
-    shownChanges_ = machine.screenChanges;
-    pointerMoves_ = 0;
-    shownCursorLit_ = cursorLit;
+    const bool screenTouched = shown_.take(cursorLit);
     const std::vector<WindowRect>& changed = renderer_.update(machine, cursorLit, screenTouched);
     if (changed.empty() && !sendWhole_) return false;
     presenter_->present(changed, sendWhole_);

@@ -16,6 +16,7 @@
 #include "platform/host_input.h"
 #include "platform/machine.h"
 #include "platform/pacing.h"
+#include "platform/shown_frame.h"
 #include "platform/timing.h"
 
 namespace {
@@ -107,9 +108,7 @@ class WebHost::Page {
     BrowserPointer pointer_;
     Clock::time_point epoch_;  // tick 0 of the retrace clock
     HostTime lastYield_{};
-    std::uint64_t shownChanges_ = 0;
-    std::uint64_t pointerMoves_ = 0;  // of the changes since, those that moved the pointer
-    bool shownCursorLit_ = true;
+    ShownFrame shown_;
     bool redrawAll_ = true;
     bool shownUnsavedWork_ = false;
     int buttonsDown_ = 0;  // as the page last reported them
@@ -249,11 +248,7 @@ void WebHost::Page::resize(int width, int height) {
 }
 
 void WebHost::Page::movePointerTo(ScreenPoint point) {
-    if (point.x == machine.mouse.x && point.y == machine.mouse.y) return;
-    machine.mouse.x = point.x;
-    machine.mouse.y = point.y;
-    NoteScreenChange();
-    ++pointerMoves_;
+    shown_.movePointer(point);
 }
 
 void WebHost::Page::setButtons(int buttons) {
@@ -272,19 +267,13 @@ void WebHost::Page::serve(HostTime now, bool programSettled) {
     }
     if (width_ == 0) return;
     const bool lit = !machine.cursor.shown || CursorLit(now);
-    const bool changed =
-        machine.screenChanges != shownChanges_ || lit != shownCursorLit_ || redrawAll_;
+    const bool changed = shown_.outdated(lit) || redrawAll_;
     if (pacing_.frameDue(now, changed, programSettled)) pacing_.presented(now, present(lit));
 }
 
 // Brings the canvas up to date; false when nothing visible had changed after all.
 bool WebHost::Page::present(bool lit) {
-    // When every change since the last frame was the pointer's own, the screen itself need not
-    // be compared.
-    const bool screenTouched = machine.screenChanges - shownChanges_ != pointerMoves_;
-    shownChanges_ = machine.screenChanges;
-    pointerMoves_ = 0;
-    shownCursorLit_ = lit;
+    const bool screenTouched = shown_.take(lit);
     const std::vector<WindowRect>& changed = renderer_.update(machine, lit, screenTouched);
     if (redrawAll_) {
         const WindowRect whole{0, 0, width_, height_};
