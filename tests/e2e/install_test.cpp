@@ -116,7 +116,10 @@ TEST_F(InstalledEditorTest, StartsInAnEmptyDirectoryAndQEndsWithZero) {
 
 TEST_F(InstalledEditorTest, WithTheDataFilesNowhereSaysSoAndEndsWithOne) {
     fs::remove_all(prefix() / "share" / "pixmint");
-    start({editor()});
+    // The window may be gone before it could be found: only the message and the code count.
+    SessionOptions options;
+    options.command = {editor()};
+    session.emplace(std::move(options));
     EXPECT_EQ(session->waitForLine("Error"), "Error : can't find all data files !");
     EXPECT_EQ(session->waitForExit(), 1);
 }
