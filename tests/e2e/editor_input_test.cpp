@@ -89,7 +89,7 @@ TEST_F(InputTest, AHeldArrowKeyStepsThePointerACellEverySevenRetraces) {
     ASSERT_TRUE(moveTo(1, 51));  // cell (0, 25)
     ASSERT_TRUE(session->xdotool({"keydown", "Right", "sleep", "1", "keyup", "Right"}));
     std::this_thread::sleep_for(300ms);
-    const int cell = session->pointerInWindow().first / scale / wideCell;
+    const int cell = session->pointerInWindow().first / placement.scale / wideCell;
     // 70 retraces in 1 s: 10 cells.
     EXPECT_GE(cell, 10 * 0.8);
     EXPECT_LE(cell, 10 * 1.2);

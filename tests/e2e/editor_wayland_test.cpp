@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/data_files.h"
 #include "tests/support/temp_directory.h"
 #include "window_session.h"
 
@@ -30,9 +31,7 @@ constexpr const char* socketName = "pixmint-e2e";
 class WaylandTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        for (const char* name : {"scr13_3.bsv", "icons.bsv", "MAIN.PAL"}) {
-            fs::copy_file(fs::path(PIXMINT_DATA_DIR) / name, directory.path() / name);
-        }
+        copyDataFiles(directory.path());
         runtime = directory.path() / "runtime";
         fs::create_directory(runtime);
         ::chmod(runtime.c_str(), 0700);

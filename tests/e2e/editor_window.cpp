@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 
 #include "platform/console_font.h"
+#include "tests/support/data_files.h"
 
 namespace {
 
@@ -49,11 +50,9 @@ bool EditorWindowTest::reportShows(const RgbImage& image) const {
 }
 
 bool EditorWindowTest::textScreenShows(const RgbImage& image, const std::string& text) const {
-    const int textScale = std::max(1, std::min(image.width / 640, image.height / 400));
-    const int textLeft = (image.width - 640 * textScale) / 2;
-    const int textTop = (image.height - 400 * textScale) / 2;
     for (int row = 0; row < 25; ++row) {
-        if (glyphsShow(image, textLeft, textTop + row * 16 * textScale, textScale, 2,
+        if (glyphsShow(image, placement.textLeft,
+                       placement.textTop + row * 16 * placement.textScale, placement.textScale, 2,
                        {0xAA, 0xAA, 0xAA}, text)) {
             return true;
         }
@@ -63,7 +62,8 @@ bool EditorWindowTest::textScreenShows(const RgbImage& image, const std::string&
 
 bool EditorWindowTest::graphicsTextShows(const RgbImage& image, const std::string& text) const {
     for (int row = 0; row < 25; ++row) {
-        if (glyphsShow(image, left, top + row * 8 * scale, scale, 1, DefaultColour(15), text)) {
+        if (glyphsShow(image, placement.left, placement.top + row * 8 * placement.scale,
+                       placement.scale, 1, DefaultColour(15), text)) {
             return true;
         }
     }
@@ -71,10 +71,7 @@ bool EditorWindowTest::graphicsTextShows(const RgbImage& image, const std::strin
 }
 
 void EditorWindowTest::start(EditorStart how) {
-    for (const char* name : {"scr13_3.bsv", "icons.bsv", "MAIN.PAL"}) {
-        fs::copy_file(fs::path(PIXMINT_DATA_DIR) / name, directory.path() / name,
-                      fs::copy_options::skip_existing);
-    }
+    copyDataFiles(directory.path());
     SessionOptions options;
     options.command = {PIXMINT_PATH};
     options.environment = std::move(how.environment);
@@ -95,20 +92,7 @@ void EditorWindowTest::start(EditorStart how) {
 
 void EditorWindowTest::measureWindow() {
     at = session->geometry();
-    scale = std::max(1, std::min(at.width / 320, at.height / 200));
-    left = (at.width - 320 * scale) / 2;
-    top = (at.height - 200 * scale) / 2;
-}
-
-bool EditorWindowTest::blockIs(const RgbImage& image, int x, int y, Rgb8 colour) const {
-    for (int dy = 0; dy < scale; ++dy) {
-        for (int dx = 0; dx < scale; ++dx) {
-            if (!(PixelAt(image, left + x * scale + dx, top + y * scale + dy) == colour)) {
-                return false;
-            }
-        }
-    }
-    return true;
+    placement = ScreenPlacement(at);
 }
 
 bool EditorWindowTest::editingScreenShows(const RgbImage& image) const {

@@ -28,11 +28,13 @@ class EditorWindowTest : public ::testing::Test {
 
     // Where the screen lies in the window now; the window's size is read afresh.
     void measureWindow();
-    int windowX(int x) const { return left + x * scale + scale / 2; }
-    int windowY(int y) const { return top + y * scale + scale / 2; }
+    int windowX(int x) const { return placement.windowX(x); }
+    int windowY(int y) const { return placement.windowY(y); }
 
     // Every window pixel of the screen pixel's block has the colour.
-    bool blockIs(const RgbImage& image, int x, int y, Rgb8 colour) const;
+    bool blockIs(const RgbImage& image, int x, int y, Rgb8 colour) const {
+        return placement.blockIs(image, x, y, colour);
+    }
     bool editingScreenShows(const RgbImage& image) const;
     // Text written over the graphics screen from its top left (a report of the file dialogues),
     // in white, where the editing screen would show its grid.
@@ -65,5 +67,5 @@ class EditorWindowTest : public ::testing::Test {
     TempDirectory directory;
     std::optional<WindowSession> session;
     WindowGeometry at;
-    int scale = 1, left = 0, top = 0;
+    ScreenPlacement placement{WindowGeometry{0, 0, 320, 200}};
 };

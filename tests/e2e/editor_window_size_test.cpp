@@ -37,12 +37,12 @@ TEST_P(WindowSizeTest, AltEnterTwiceFillsTheDisplayAndGivesBackTheWindow) {
     ASSERT_TRUE(session->waitForGeometry({0, 0, desktopWidth, desktopHeight}))
         << "not full screen: " << session->geometry().width << "x" << session->geometry().height;
     ASSERT_NO_FATAL_FAILURE(paintAndSee(2, 3, "full-screen"));
-    EXPECT_EQ(scale, 4);
+    EXPECT_EQ(placement.scale, 4);
 
     ASSERT_TRUE(key("alt+Return"));
     ASSERT_TRUE(session->waitForGeometry(windowed)) << "not the window it was";
     ASSERT_NO_FATAL_FAILURE(paintAndSee(5, 1, "windowed-again"));
-    EXPECT_EQ(scale, 3);
+    EXPECT_EQ(placement.scale, 3);
     EXPECT_TRUE(shows(
         [&](const RgbImage& image) { return blockIs(image, 12, 18, DefaultColour(1)); }, "kept"))
         << "the cell painted in full screen";
@@ -63,7 +63,7 @@ TEST_P(WindowSizeTest, OddSizesKeepTheLayoutAndThePointerOnTheCellsSeen) {
         resized.height = size.height;
         ASSERT_TRUE(session->waitForGeometry(resized)) << size.width << "x" << size.height;
         ASSERT_NO_FATAL_FAILURE(paintAndSee(column, column, std::to_string(size.width)));
-        EXPECT_EQ(scale, size.scale) << size.width << "x" << size.height;
+        EXPECT_EQ(placement.scale, size.scale) << size.width << "x" << size.height;
         column += 2;
     }
 }

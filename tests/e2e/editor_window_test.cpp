@@ -47,9 +47,9 @@ TEST_F(EditorWindowTest, LoadShowsTheTypedNameOnTheTextScreenAndComesBack) {
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(session->movePointer(windowX(200), windowY(100)));
     ASSERT_TRUE(session->xdotool({"type", "--delay", "40", "lship"}));
-    const int textScale = std::max(1, std::min(at.width / 640, at.height / 400));
-    const int textLeft = (at.width - 640 * textScale) / 2;
-    const int textTop = (at.height - 400 * textScale) / 2;
+    const int textScale = placement.textScale;
+    const int textLeft = placement.textLeft;
+    const int textTop = placement.textTop;
     // Row 3 of the text screen: the prompt (code 16 and a blank) and the typed name.
     const std::string row = "\x10 ship";
     const auto typedShown = [&](const RgbImage& image) {

@@ -11,18 +11,11 @@
 #include <vector>
 
 #include "editor_window.h"
+#include "tests/support/grid_cells.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Cell (c, r) of the 12 × 12 start-up sprite, 6 screen pixels a cell.
-int cellX(int column) {
-    return column * 6 + 3;
-}
-int cellY(int row) {
-    return row * 6 + 3;
-}
 
 std::vector<std::uint8_t> bytesOf(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -10,6 +10,7 @@
 #include "platform/graphics.h"
 #include "platform/machine.h"
 #include "platform/scripted_host.h"
+#include "tests/support/grid_cells.h"
 
 // Small helpers shared by the tests of the editing commands.
 
@@ -62,14 +63,6 @@ inline int errorTones(const ScriptedHost& host) {
     int count = 0;
     for (const ScriptedHost::Sound& sound : host.tones()) count += sound.hertz == 750 ? 1 : 0;
     return count;
-}
-
-// Screen places at cell size 6 (the 12 × 12 start sprite and every sprite up to 42 × 31).
-inline int cellX(int column) {
-    return column * 6 + 3;
-}
-inline int cellY(int row) {
-    return row * 6 + 3;
 }
 
 // A left click on tool-box row r (1 to 13).

@@ -10,6 +10,7 @@
 #include "editor/undo_history.h"
 #include "tests/editing/editing_fixtures.h"
 #include "tests/support/editor_scenario.h"
+#include "tests/support/grid_cells.h"
 
 namespace {
 
@@ -201,13 +202,6 @@ TEST(FloodFill, FillsTheLargestSpritesASlotHolds) {
 }
 
 // Through the editor: the "f" key over the grid.
-
-int cellX(int column) {
-    return column * 6 + 3;
-}
-int cellY(int row) {
-    return row * 6 + 3;
-}
 
 // Sprite 1 becomes 12 × 12 with a wall of colour 1 down column 5, colour 0 elsewhere.
 void walledSprite() {

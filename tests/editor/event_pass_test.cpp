@@ -8,16 +8,9 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "tests/support/editor_scenario.h"
+#include "tests/support/grid_cells.h"
 
 namespace {
-
-// The screen point in the middle of a cell of the start sprite (cell size 6).
-int cellX(int column) {
-    return column * 6 + 3;
-}
-int cellY(int row) {
-    return row * 6 + 3;
-}
 
 int pixel(int column, int row) {
     return spriteTable[1].pixels[row * 12 + column];

@@ -11,6 +11,7 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "tests/support/editor_scenario.h"
+#include "tests/support/grid_cells.h"
 
 namespace {
 
@@ -50,13 +51,6 @@ ScriptedHost& undoKey(ScriptedHost& host) {
 ScriptedHost& redoKey(ScriptedHost& host) {
     return host.tapKey(21, 25, 12);
 }  // Ctrl+Y
-
-int cellX(int column) {
-    return column * 6 + 3;
-}
-int cellY(int row) {
-    return row * 6 + 3;
-}
 
 void patternSprite() {
     std::mt19937 random(7);

@@ -19,17 +19,11 @@
 #include "platform/timing.h"
 #include "tests/files/file_dialogue_support.h"
 #include "tests/support/editor_scenario.h"
+#include "tests/support/grid_cells.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-int cellX(int column) {
-    return column * 6 + 3;
-}
-int cellY(int row) {
-    return row * 6 + 3;
-}
 
 ScriptedHost& paintCell(ScriptedHost& host, int column, int row) {
     return host.moveTo(cellX(column), cellY(row)).press().release().moveTo(200, 100);

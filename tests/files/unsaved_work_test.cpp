@@ -14,19 +14,13 @@
 #include "platform/machine.h"
 #include "tests/files/file_dialogue_support.h"
 #include "tests/support/editor_scenario.h"
+#include "tests/support/grid_cells.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 using Steps = std::function<void(ScriptedHost&)>;
-
-int cellX(int column) {
-    return column * 6 + 3;
-}
-int cellY(int row) {
-    return row * 6 + 3;
-}
 
 // Cell (2, 2) of sprite 1 in colour 1, then the pointer off the grid.
 ScriptedHost& paintACell(ScriptedHost& host) {
