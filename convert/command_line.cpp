@@ -7,6 +7,7 @@
 
 #include "convert/conversion_errors.h"
 #include "convert/source_code.h"
+#include "editing/animation_preview.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ struct OptionRule {
 
 constexpr OptionRule exportRules[] = {
     {"--palette", true}, {"--sheet", true},  {"--each", false}, {"--transparent", true},
-    {"--scale", true},   {"--format", true}, {"--name", true}};
+    {"--scale", true},   {"--format", true}, {"--name", true},  {"--fps", true}};
 constexpr OptionRule importRules[] = {{"--palette", true},     {"--append", false},
                                       {"--cell", true},        {"--scale", true},
                                       {"--transparent", true}, {"--remap", false}};
@@ -138,15 +139,21 @@ SpriteSize cellOption(const std::string& text) {
 ExportFormat exportFormatOption(const Words& words) {
     const std::string name = words.value("--format").value_or("png");
     if (name == "png") return ExportFormat::png;
+    if (name == "gif") return ExportFormat::gif;
     if (name == "c") return ExportFormat::cHeader;
     if (name == "asm") return ExportFormat::nasmSource;
-    throw UsageError("--format takes png, c or asm for export, not \"" + name + "\"");
+    throw UsageError("--format takes png, gif, c or asm for export, not \"" + name + "\"");
 }
 
 // Source code takes its names from --name, or else from the output file's base name.
 void sourceCodeOptions(const Words& words, ExportOptions& options) {
-    for (const char* option : {"--sheet", "--each", "--transparent", "--scale"}) {
+    for (const char* option : {"--sheet", "--each"}) {
         if (words.has(option)) throw UsageError(std::string(option) + " is for PNG output only");
+    }
+    for (const char* option : {"--transparent", "--scale"}) {
+        if (words.has(option)) {
+            throw UsageError(std::string(option) + " is for PNG and GIF output only");
+        }
     }
     if (const auto name = words.value("--name")) {
         if (!isIdentifier(*name)) {
@@ -171,11 +178,26 @@ Command exportCommand(const Words& words) {
     options.pngFile = words.files[1];
     options.paletteFile = words.value("--palette");
     options.format = exportFormatOption(words);
-    if (options.format != ExportFormat::png) {
+    if (const auto fps = words.value("--fps")) {
+        if (options.format != ExportFormat::gif) throw UsageError("--fps is for --format gif only");
+        options.fps = wholeNumber("--fps", *fps, lowestFrameRate, highestFrameRate);
+    } else {
+        options.fps = startingFrameRate;
+    }
+    if (options.format == ExportFormat::cHeader || options.format == ExportFormat::nasmSource) {
         sourceCodeOptions(words, options);
         return options;
     }
     if (words.has("--name")) throw UsageError("--name is for --format c and asm only");
+    if (options.format == ExportFormat::gif) {
+        // One GIF of all the sprites, one a frame.
+        for (const char* option : {"--sheet", "--each"}) {
+            if (words.has(option)) throw UsageError(std::string(option) + " is for PNG output only");
+        }
+        options.transparentIndex = indexOption(words);
+        options.scale = scaleOption(words).value_or(1);
+        return options;
+    }
     options.each = words.has("--each");
     if (const auto columns = words.value("--sheet")) {
         if (options.each) throw UsageError("--sheet and --each cannot be used together");
@@ -196,6 +218,7 @@ Command importCommand(const Words& words) {
     if (const auto cell = words.value("--cell")) options.cell = cellOption(*cell);
     options.scale = scaleOption(words);
     options.transparentIndex = indexOption(words).value_or(0);
+    options.transparentGiven = words.has("--transparent");
     options.remap = words.has("--remap");
     return options;
 }
@@ -242,9 +265,13 @@ std::string helpText() {
     return R"(Usage:
   pixmint-convert export SPRITES.SPR OUT.png [--palette FILE] [--sheet COLUMNS | --each]
                          [--transparent INDEX] [--scale N]
+  pixmint-convert export SPRITES.SPR OUT.gif --format gif [--fps N] [--palette FILE]
+                         [--transparent INDEX] [--scale N]
   pixmint-convert export SPRITES.SPR OUT --format c|asm [--name NAME] [--palette FILE]
   pixmint-convert import IN.png OUT.SPR [--palette FILE] [--append] [--cell WxH]
                          [--scale N] [--transparent INDEX] [--remap]
+  pixmint-convert import IN.gif OUT.SPR [--palette FILE] [--append] [--scale N]
+                         [--transparent INDEX] [--remap]
   pixmint-convert palette IN OUT [--format pal|gpl|jasc|png]
   pixmint-convert --help
 
@@ -257,23 +284,30 @@ export   Writes the sprites of a sprite file as an indexed PNG of their palette 
            --transparent INDEX  that index is transparent; it also fills the free cells
                                 (index 0 otherwise)
            --scale N            each pixel as N x N pixels (1 to 16)
+           --format gif         an animated GIF instead, looping for ever: each sprite a
+                                frame, in order, centred on a canvas of the largest
+                                sprite's size; --transparent and --scale as for PNG
+           --fps N              the GIF's frames a second (1 to 35; 8 otherwise)
            --format c|asm       the sprites as source code instead: a C header, or
                                 db/dw lines for NASM; each sprite's width, height and
                                 pixels, and the palette only when --palette is given
            --name NAME          the start of the code's names (NAME_1_pixels, ...);
                                 the output's base name otherwise
-import   Reads a PNG into a sprite file. An indexed PNG keeps its indices; any other
-         takes the nearest palette colour for each pixel. A sprite has 1 to 8192 pixels
-         in any shape (64 x 64 at most in the editor's own tools), at most 20 in a file.
-         A PNG that export made is cut back into its sprites when neither --cell nor
-         --scale is given.
+import   Reads a PNG, or a GIF, into a sprite file. An indexed PNG keeps its indices;
+         any other takes the nearest palette colour for each pixel. Each frame of a GIF,
+         as a viewer shows it, is a sprite of the GIF's indices, its transparent pixels
+         index 0 (or the --transparent index). A sprite has 1 to 8192 pixels in any
+         shape (64 x 64 at most in the editor's own tools), at most 20 in a file.
+         A PNG or GIF that export made is cut back into its sprites when neither
+         --cell nor --scale is given.
            --cell WxH           cut a sheet into W x H sprites, left to right, top to
-                                bottom
+                                bottom (PNG only)
            --scale N            undo an enlargement: each N x N block is one pixel
-           --transparent INDEX  what pixels of alpha below 128 become (index 0 otherwise)
+           --transparent INDEX  what pixels of alpha below 128 (a GIF's transparent
+                                pixels) become (index 0 otherwise)
            --append             add the sprites to the end of OUT.SPR
-           --remap              an indexed PNG's colours, not its indices: each colour it
-                                uses takes the nearest palette colour
+           --remap              an indexed PNG's or a GIF's colours, not its indices: each
+                                colour it uses takes the nearest palette colour
 palette  Converts a palette between the 768-byte .PAL, GIMP .gpl, JASC-PAL and a PNG's
          palette. The input's format is told by its content, the output's by its
          extension (.pal, .gpl, .png) or by --format (JASC-PAL needs --format jasc).

@@ -16,7 +16,7 @@
 struct HelpRequest {};
 
 // What export writes: a PNG, or the sprites as source code (convert/source_code.h).
-enum class ExportFormat { png, cHeader, nasmSource };
+enum class ExportFormat { png, cHeader, nasmSource, gif };
 
 struct ExportOptions {
     std::string spriteFile;
@@ -28,6 +28,7 @@ struct ExportOptions {
     bool each = false;
     std::optional<std::uint8_t> transparentIndex;
     int scale = 1;
+    int fps = 8;  // for a GIF: frames a second
 };
 
 struct ImportOptions {
@@ -38,6 +39,7 @@ struct ImportOptions {
     std::optional<SpriteSize> cell;
     std::optional<int> scale;
     std::uint8_t transparentIndex = 0;  // what pixels of alpha below 128 become
+    bool transparentGiven = false;      // --transparent was given (a GIF's note has one too)
     bool remap = false;                 // an indexed PNG's colours go to the nearest registers
 };
 

@@ -2,6 +2,8 @@
 
 #include "convert/commands.h"
 #include "convert/conversion_errors.h"
+#include "convert/gif_export.h"
+#include "convert/gif_limits.h"
 #include "convert/layout_note.h"
 #include "convert/notes.h"
 #include "convert/output_names.h"
@@ -90,6 +92,22 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> pngOutputs(
     return outputs;
 }
 
+// All the sprites as one animated GIF.
+std::vector<std::uint8_t> gifOutput(std::span<const SpriteImage> sprites,
+                                    const ExportOptions& options, std::ostream& notes) {
+    GifPicture gif{sprites, {}, options.transparentIndex, options.scale, options.fps};
+    const std::int64_t width = gifCanvasWidth(gif), height = gifCanvasHeight(gif);
+    if (!gifSizeAllowed(width, height)) {
+        throw InputError(options.pngFile + " would be " + std::to_string(width) + " x " +
+                         std::to_string(height) + " pixels, too large (" + gifSizeLimitText() +
+                         ")");
+    }
+    for (const Rgb6& colour : paletteForSprites(options.paletteFile, notes)) {
+        gif.colours.push_back(eightBitColour(colour));
+    }
+    return animatedGifBytes(gif);
+}
+
 }  // namespace
 
 void runExport(const ExportOptions& options, std::ostream& notes) {
@@ -97,6 +115,8 @@ void runExport(const ExportOptions& options, std::ostream& notes) {
     std::vector<std::pair<std::string, std::vector<std::uint8_t>>> outputs;
     if (options.format == ExportFormat::png) {
         outputs = pngOutputs(sprites, options, notes);
+    } else if (options.format == ExportFormat::gif) {
+        outputs.emplace_back(options.pngFile, gifOutput(sprites, options, notes));
     } else {
         outputs.emplace_back(options.pngFile, sourceCodeBytes(sprites, options, notes));
     }

@@ -4,6 +4,7 @@
 
 #include "convert/commands.h"
 #include "convert/conversion_errors.h"
+#include "convert/gif_import.h"
 #include "convert/layout_note.h"
 #include "convert/nearest_colour.h"
 #include "convert/notes.h"
@@ -197,6 +198,15 @@ void runImport(const ImportOptions& options, std::ostream& notes) {
     const std::optional<std::string> inputs[] = {options.pngFile,
                                                  paletteFileForSprites(options.paletteFile)};
     refuseOutputThatIsAnInput(options.spriteFile, inputs);
+    if (isGifFile(options.pngFile)) {
+        const std::vector<SpriteImage> sprites =
+            gifSprites(options, paletteForSprites(options.paletteFile, notes), notes);
+        std::vector<std::uint8_t> bytes;
+        if (options.append) bytes = bytesToAppendTo(options.spriteFile, sprites.size());
+        for (const SpriteImage& sprite : sprites) appendSpriteRecord(bytes, sprite);
+        ReplaceFileContents(options.spriteFile, bytes);
+        return;
+    }
     const PngPicture picture = readPngFile(options.pngFile);
     const ImportPlan plan = planOf(options, picture, notes);
     std::vector<std::uint8_t> bytes;

@@ -4,7 +4,7 @@
 # As root it runs apt-get itself (one update, then the packages); otherwise it prints the command.
 set -euo pipefail
 
-packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev
+packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgif-dev libgtest-dev libgmock-dev
           libbenchmark-dev libx11-dev xvfb xdotool x11-utils x11-xkb-utils twm weston
           imagemagick python3 nasm lintian)
 packages+=("$@")  # more packages that one make target needs (clang for the fuzz build)

@@ -16,7 +16,10 @@ struct Fault {
 // Each fixture is small and named for its fault; every one is refused with the documented
 // message, by import and by the palette command alike, and leaves no output behind.
 const Fault faults[] = {
-    {"not-a-png.png", ": not a PNG file"},
+    // It starts as a GIF does, "GIF89a", and is read as one: its text claims a huge screen.
+    {"not-a-png.png",
+     ": its screen is 29728 x 26984 pixels, too large (at most 65535 pixels a side and 4194304 "
+     "pixels in all)"},
     {"truncated-signature.png", ": not a PNG file"},
     {"truncated-in-idat.png", ": damaged PNG (the file ends too early)"},
     {"bad-ihdr-crc.png", ": damaged PNG (IHDR: CRC error)"},
