@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "convert/conversion_errors.h"
+#include "convert/gif_export.h"
 #include "convert/source_code.h"
-#include "editing/animation_preview.h"
 
 namespace {
 
@@ -180,9 +180,9 @@ Command exportCommand(const Words& words) {
     options.format = exportFormatOption(words);
     if (const auto fps = words.value("--fps")) {
         if (options.format != ExportFormat::gif) throw UsageError("--fps is for --format gif only");
-        options.fps = wholeNumber("--fps", *fps, lowestFrameRate, highestFrameRate);
+        options.fps = wholeNumber("--fps", *fps, lowestGifFrameRate, highestGifFrameRate);
     } else {
-        options.fps = startingFrameRate;
+        options.fps = startingGifFrameRate;
     }
     if (options.format == ExportFormat::cHeader || options.format == ExportFormat::nasmSource) {
         sourceCodeOptions(words, options);
@@ -192,7 +192,8 @@ Command exportCommand(const Words& words) {
     if (options.format == ExportFormat::gif) {
         // One GIF of all the sprites, one a frame.
         for (const char* option : {"--sheet", "--each"}) {
-            if (words.has(option)) throw UsageError(std::string(option) + " is for PNG output only");
+            if (words.has(option))
+                throw UsageError(std::string(option) + " is for PNG output only");
         }
         options.transparentIndex = indexOption(words);
         options.scale = scaleOption(words).value_or(1);

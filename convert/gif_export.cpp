@@ -78,7 +78,8 @@ class Encoder {
   private:
     [[noreturn]] static void fail(int error) {
         const char* reason = GifErrorString(error);
-        throw InputError(std::string("cannot make the GIF: ") + (reason ? reason : "giflib failed"));
+        throw InputError(std::string("cannot make the GIF: ") +
+                         (reason ? reason : "giflib failed"));
     }
 
     GifFileType* gif_ = nullptr;
@@ -129,9 +130,11 @@ std::vector<std::uint8_t> animatedGifBytes(const GifPicture& picture) {
     const int width = canvas.width * picture.scale, height = canvas.height * picture.scale;
 
     GifNote note{picture.scale, picture.transparentIndex, {}};
-    for (const SpriteImage& sprite : picture.sprites) note.sprites.push_back({sprite.width, sprite.height});
+    for (const SpriteImage& sprite : picture.sprites)
+        note.sprites.push_back({sprite.width, sprite.height});
     const std::string noteText = gifNoteText(note);
-    const std::vector<int> delays = frameDelays(static_cast<int>(picture.sprites.size()), picture.fps);
+    const std::vector<int> delays =
+        frameDelays(static_cast<int>(picture.sprites.size()), picture.fps);
 
     std::vector<std::uint8_t> out;
     const ColourMap colours(picture.colours);
@@ -153,8 +156,8 @@ std::vector<std::uint8_t> animatedGifBytes(const GifPicture& picture) {
             picture.transparentIndex ? int{*picture.transparentIndex} : NO_TRANSPARENT_COLOR;
         GifByteType extension[4] = {};
         const std::size_t length = EGifGCBToExtension(&control, extension);
-        encoder.check(EGifPutExtension(*encoder, GRAPHICS_EXT_FUNC_CODE,
-                                       static_cast<int>(length), extension));
+        encoder.check(EGifPutExtension(*encoder, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length),
+                                       extension));
         IndexedImage frame = frameOf(picture.sprites[k], canvas, fill, picture.scale);
         encoder.check(EGifPutImageDesc(*encoder, 0, 0, width, height, false, nullptr));
         for (int y = 0; y < height; ++y) {

@@ -3,10 +3,8 @@
 #include <gif_lib.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <exception>
-#include <iomanip>
 #include <numeric>
 #include <set>
 
@@ -15,6 +13,7 @@
 #include "convert/gif_note.h"
 #include "convert/nearest_colour.h"
 #include "convert/notes.h"
+#include "convert/remap_note.h"
 #include "convert/sprite_sheet.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -209,8 +208,8 @@ void GifReader::readExtension(bool beforeFirstFrame) {
             }
         }
     }
-    const bool keep = code == COMMENT_EXT_FUNC_CODE && beforeFirstFrame &&
-                      commentBytes_ < mostCommentBytes;
+    const bool keep =
+        code == COMMENT_EXT_FUNC_CODE && beforeFirstFrame && commentBytes_ < mostCommentBytes;
     std::string text;
     while (block != nullptr) {
         if (keep) {
@@ -306,7 +305,8 @@ void GifScreen::draw(const GifFrame& frame, const std::array<std::uint8_t, 256>&
     if (frame.disposal == DISPOSE_PREVIOUS) {
         before_.clear();
         for (int y = 0; y < frame.height; ++y) {
-            const auto row = pixels_.begin() + static_cast<std::ptrdiff_t>(at(frame.left, frame.top + y));
+            const auto row =
+                pixels_.begin() + static_cast<std::ptrdiff_t>(at(frame.left, frame.top + y));
             before_.insert(before_.end(), row, row + frame.width);
         }
     }
@@ -336,8 +336,8 @@ void GifScreen::dispose(const GifFrame& frame) {
         if (frame.disposal == DISPOSE_BACKGROUND) {
             std::fill(row, row + frame.width, transparent);
         } else {
-            std::copy_n(before_.begin() + static_cast<std::ptrdiff_t>(y) * frame.width,
-                        frame.width, row);
+            std::copy_n(before_.begin() + static_cast<std::ptrdiff_t>(y) * frame.width, frame.width,
+                        row);
         }
     }
 }
@@ -390,20 +390,15 @@ class FrameColours {
         if (!remap_) {
             if (!differing_.empty()) {
                 note(notes) << name << ": its own colours differ from the palette at "
-                            << differing_.size() << " of the indices it uses; the indices are kept\n";
+                            << differing_.size()
+                            << " of the indices it uses; the indices are kept\n";
             }
             return;
         }
-        std::ostream& line = note(notes) << name << ": " << inUse_.size() << " colours in use, ";
-        if (inexact_ == 0) {
-            line << "all of them in the palette; the largest colour error is 0\n";
-        } else {
-            line << inexact_ << " of them not in the palette took the nearest; the largest colour "
-                 << "error is " << std::fixed << std::setprecision(1)
-                 << std::sqrt(static_cast<double>(worstDistance_)) << " at index " << worstIndex_
-                 << " of frame " << worstFrame_ << ", now register " << worstRegister_
-                 << " (in 6-bit steps)\n";
-        }
+        noteRemapping(notes, name, static_cast<int>(inUse_.size()), inexact_, worstDistance_,
+                      "index " + std::to_string(worstIndex_) + " of frame " +
+                          std::to_string(worstFrame_) + ", now register " +
+                          std::to_string(worstRegister_));
     }
 
   private:

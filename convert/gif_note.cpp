@@ -1,31 +1,10 @@
 #include "convert/gif_note.h"
 
 #include <algorithm>
-#include <charconv>
 #include <sstream>
 
 #include "convert/gif_limits.h"
-
-namespace {
-
-std::optional<int> number(std::string_view text, int lowest, int highest) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    if (value < lowest || value > highest) return std::nullopt;
-    return value;
-}
-
-std::optional<SpriteSize> sizeWord(std::string_view text) {
-    const auto cross = text.find('x');
-    if (cross == std::string_view::npos) return std::nullopt;
-    const auto width = number(text.substr(0, cross), 1, spritePixelRoom);
-    const auto height = number(text.substr(cross + 1), 1, spritePixelRoom);
-    if (!width || !height) return std::nullopt;
-    return SpriteSize{*width, *height};
-}
-
-}  // namespace
+#include "convert/note_words.h"
 
 SpriteSize GifNote::canvas() const {
     SpriteSize largest;
@@ -54,12 +33,13 @@ std::optional<GifNote> parseGifNote(std::string_view text) {
         return std::nullopt;
     }
     GifNote note;
-    const auto scale = number(words[3], 1, maxScale);
+    const auto scale = numberWord(words[3], 1, maxScale);
     if (!scale) return std::nullopt;
     note.scale = *scale;
     std::size_t next = 4;
     if (words[next] == "transparent") {
-        const auto index = next + 1 < words.size() ? number(words[next + 1], 0, 255) : std::nullopt;
+        const auto index =
+            next + 1 < words.size() ? numberWord(words[next + 1], 0, 255) : std::nullopt;
         if (!index) return std::nullopt;
         note.transparentIndex = static_cast<std::uint8_t>(*index);
         next += 2;
@@ -68,7 +48,7 @@ std::optional<GifNote> parseGifNote(std::string_view text) {
     ++next;
     if (words.size() - next < 1 || words.size() - next > spriteSlots) return std::nullopt;
     for (; next < words.size(); ++next) {
-        const auto sprite = sizeWord(words[next]);
+        const auto sprite = sizeWord(words[next], spritePixelRoom);
         if (!sprite || !spriteSizeAllowed(*sprite)) return std::nullopt;
         note.sprites.push_back(*sprite);
     }

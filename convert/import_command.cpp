@@ -1,6 +1,4 @@
 #include <array>
-#include <cmath>
-#include <iomanip>
 
 #include "convert/commands.h"
 #include "convert/conversion_errors.h"
@@ -10,6 +8,7 @@
 #include "convert/notes.h"
 #include "convert/output_names.h"
 #include "convert/png_io.h"
+#include "convert/remap_note.h"
 #include "convert/sprite_files.h"
 #include "files/sprite_file_format.h"
 #include "platform/files.h"
@@ -68,15 +67,9 @@ IndexedImage remappedIndices(const std::string& name, const PngPicture& picture,
     for (std::size_t k = 0; k < image.indices.size(); ++k) {
         image.indices[k] = registerOf[picture.pixels[k]];
     }
-    std::ostream& line = note(notes) << name << ": " << inUse << " colours in use, ";
-    if (inexact == 0) {
-        line << "all of them in the palette; the largest colour error is 0\n";
-    } else {
-        line << inexact << " of them not in the palette took the nearest; the largest colour "
-             << "error is " << std::fixed << std::setprecision(1)
-             << std::sqrt(static_cast<double>(worstDistance)) << " at its index " << worst
-             << ", now register " << int(registerOf[worst]) << " (in 6-bit steps)\n";
-    }
+    noteRemapping(notes, name, inUse, inexact, worstDistance,
+                  "its index " + std::to_string(worst) + ", now register " +
+                      std::to_string(registerOf[worst]));
     return image;
 }
 

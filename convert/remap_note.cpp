@@ -1,0 +1,19 @@
+#include "convert/remap_note.h"
+
+#include <cmath>
+#include <iomanip>
+
+#include "convert/notes.h"
+
+void noteRemapping(std::ostream& notes, const std::string& name, int inUse, int inexact,
+                   int worstDistance, const std::string& worstPlace) {
+    std::ostream& line = note(notes) << name << ": " << inUse << " colours in use, ";
+    if (inexact == 0) {
+        line << "all of them in the palette; the largest colour error is 0\n";
+        return;
+    }
+    line << inexact << " of them not in the palette took the nearest; the largest colour "
+         << "error is " << std::fixed << std::setprecision(1)
+         << std::sqrt(static_cast<double>(worstDistance)) << " at " << worstPlace
+         << " (in 6-bit steps)\n";
+}
