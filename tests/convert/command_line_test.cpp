@@ -42,6 +42,25 @@ TEST(CommandLine, SourceCodeFormatsAndTheirNames) {
     EXPECT_EQ(nasm.paletteFile, std::optional<std::string>("P"));
 }
 
+TEST(CommandLine, GifFormatWithItsRateScaleAndTransparency) {
+    const auto plain =
+        std::get<ExportOptions>(parse({"export", "A.SPR", "a.gif", "--format", "gif"}));
+    EXPECT_EQ(plain.format, ExportFormat::gif);
+    EXPECT_EQ(plain.fps, 8);
+    EXPECT_EQ(plain.scale, 1);
+    EXPECT_FALSE(plain.transparentIndex);
+    const auto options =
+        std::get<ExportOptions>(parse({"export", "--fps=35", "A.SPR", "--scale", "4", "a.gif",
+                                       "--transparent", "0", "--format", "gif"}));
+    EXPECT_EQ(options.fps, 35);
+    EXPECT_EQ(options.scale, 4);
+    EXPECT_EQ(options.transparentIndex, std::optional<std::uint8_t>(0));
+    const auto import =
+        std::get<ImportOptions>(parse({"import", "a.gif", "A.SPR", "--transparent", "0"}));
+    EXPECT_TRUE(import.transparentGiven);
+    EXPECT_FALSE(std::get<ImportOptions>(parse({"import", "a.gif", "A.SPR"})).transparentGiven);
+}
+
 TEST(CommandLine, ImportDefaultsAndCellSizes) {
     const auto plain = std::get<ImportOptions>(parse({"import", "a.png", "A.SPR"}));
     EXPECT_FALSE(plain.append);
@@ -120,6 +139,17 @@ TEST(CommandLine, BadUsageIsAUsageErrorWithItsReason) {
         {{"export", "A.SPR", "a.bmp", "--format", "bmp"},
          "--format takes png, gif, c or asm for export, not \"bmp\""},
         {{"export", "A.SPR", "a.png", "--name", "a"}, "--name is for --format c and asm only"},
+        {{"export", "A.SPR", "a.png", "--fps", "8"}, "--fps is for --format gif only"},
+        {{"export", "A.SPR", "a.gif", "--format", "gif", "--fps", "0"},
+         "--fps takes a whole number from 1 to 35, not \"0\""},
+        {{"export", "A.SPR", "a.gif", "--format", "gif", "--fps", "36"},
+         "--fps takes a whole number from 1 to 35, not \"36\""},
+        {{"export", "A.SPR", "a.gif", "--format", "gif", "--each"},
+         "--each is for PNG output only"},
+        {{"export", "A.SPR", "a.gif", "--format", "gif", "--sheet", "2"},
+         "--sheet is for PNG output only"},
+        {{"export", "A.SPR", "a.gif", "--format", "gif", "--name", "a"},
+         "--name is for --format c and asm only"},
         {{"export", "A.SPR", "a.h", "--format", "c", "--scale", "2"},
          "--scale is for PNG and GIF output only"},
         {{"export", "A.SPR", "a.asm", "--format", "asm", "--each"},
