@@ -181,7 +181,7 @@ std::optional<GifFrame> GifReader::next() {
                 readExtension(framesRead_ == 0);
                 break;
             case IMAGE_DESC_RECORD_TYPE:
-                return readFrame();
+                return readFrameHeader();
             case TERMINATE_RECORD_TYPE:
                 ended_ = true;
                 break;
@@ -225,7 +225,7 @@ void GifReader::readExtension(bool beforeFirstFrame) {
     }
 }
 
-GifFrame GifReader::readFrame() {
+GifFrame GifReader::readFrameHeader() {
     GifFileType* gif = gifOf(gif_);
     if (framesRead_ == spriteSlots) {
         throw InputError(name_ + ": more than " + std::to_string(spriteSlots) +
@@ -244,6 +244,7 @@ GifFrame GifReader::readFrame() {
     frame.top = gif->Image.Top;
     frame.width = gif->Image.Width;
     frame.height = gif->Image.Height;
+    frame.interlaced = gif->Image.Interlace;
     if (std::int64_t{frame.left} + frame.width > width_ ||
         std::int64_t{frame.top} + frame.height > height_) {
         throw InputError(name_ + ": frame " + std::to_string(frame.number) + " is " +
@@ -268,7 +269,12 @@ GifFrame GifReader::readFrame() {
     } else {
         frame.colours = globalColours_;
     }
+    return frame;
+}
 
+void GifReader::readPixels(GifFrame& frame) {
+    GifFileType* gif = gifOf(gif_);
+    const std::size_t pixels = std::size_t(frame.width) * std::size_t(frame.height);
     frame.pixels.resize(pixels);
     if (pixels == 0) {
         int codeSize = 0;
@@ -279,7 +285,7 @@ GifFrame GifReader::readFrame() {
         // Interlaced rows come in four passes: every 8th from 0, every 8th from 4, every 4th
         // from 2, every 2nd from 1.
         constexpr int starts[] = {0, 4, 2, 1}, steps[] = {8, 8, 4, 2};
-        const int passes = gif->Image.Interlace ? 4 : 1;
+        const int passes = frame.interlaced ? 4 : 1;
         for (int pass = 0; pass < passes; ++pass) {
             const int start = passes == 1 ? 0 : starts[pass], step = passes == 1 ? 1 : steps[pass];
             for (int y = start; y < frame.height; y += step) {
@@ -289,8 +295,7 @@ GifFrame GifReader::readFrame() {
             }
         }
     }
-    source.frameLimit.reset();
-    return frame;
+    source_->frameLimit.reset();
 }
 
 GifScreen::GifScreen(int width, int height)
@@ -490,9 +495,10 @@ std::vector<SpriteImage> gifSprites(const ImportOptions& options, const Palette&
     GifPlan plan;
     std::vector<SpriteImage> noted, whole;
     int frames = 0;
-    while (const std::optional<GifFrame> frame = reader.next()) {
+    while (std::optional<GifFrame> frame = reader.next()) {
         ++frames;
         if (frame->number == 1) plan = planOf(options, reader, notes);
+        reader.readPixels(*frame);
         screen.draw(*frame, colours.registersFor(*frame));
         if (plan.note && noted.size() < plan.note->sprites.size()) {
             const GifNote& kept = *plan.note;

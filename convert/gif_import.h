@@ -27,6 +27,7 @@ bool isGifFile(const std::string& name);
 struct GifFrame {
     int number = 0;  // from 1
     int left = 0, top = 0, width = 0, height = 0;
+    bool interlaced = false;
     int disposal = 0;  // 2: cleared after it is shown, 3: the screen before it put back
     int delay = 0;     // hundredths of a second
     std::optional<std::uint8_t> transparentIndex;
@@ -56,8 +57,10 @@ class GifReader {
     const std::optional<ColourList>& globalColours() const { return globalColours_; }
     const std::vector<std::string>& comments() const { return comments_; }
 
-    // The next frame, or nothing at the trailer.
+    // The next frame's place, control and colours, or nothing at the trailer. Its pixels are
+    // read by readPixels, which must come before the next call.
     std::optional<GifFrame> next();
+    void readPixels(GifFrame& frame);
 
     struct Source;
 
@@ -65,7 +68,7 @@ class GifReader {
     [[noreturn]] void fail(const std::string& what) const;
     void checkGiflib(int result) const;
     void readExtension(bool beforeFirstFrame);
-    GifFrame readFrame();
+    GifFrame readFrameHeader();
 
     std::string name_;
     std::unique_ptr<Source> source_;

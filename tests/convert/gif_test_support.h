@@ -10,12 +10,12 @@
 
 struct TestGifFrame {
     int left = 0, top = 0, width = 0, height = 0;
-    std::vector<std::uint8_t> pixels;  // width x height, rows from the top
-    bool control = true;               // a graphic control extension comes before the frame
+    std::vector<std::uint8_t> pixels{};  // width x height, rows from the top
+    bool control = true;                 // a graphic control extension comes before the frame
     int disposal = 0;
     int delay = 0;
-    int transparent = -1;               // none
-    std::vector<std::uint8_t> colours;  // its own table: red, green, blue a colour; empty: none
+    int transparent = -1;                 // none
+    std::vector<std::uint8_t> colours{};  // its own table: red, green, blue a colour; empty: none
     bool interlaced = false;
 };
 
