@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "editor/command_line.h"
-#include "editor/startup.h"
-#include "platform/console.h"
-#include "platform/errors.h"
-#include "platform/machine.h"
-#include "platform/program_location.h"
-#include "platform/sdl_host.h"
+#include "editor/dispatch/command_line.h"
+#include "editor/dispatch/startup.h"
+#include "platform/machine/console.h"
+#include "platform/machine/machine.h"
+#include "platform/system/errors.h"
+#include "platform/system/program_location.h"
+#include "platform/window/sdl_host.h"
 
 namespace {
 

@@ -10,15 +10,15 @@
 #include <regex>
 #include <variant>
 
-#include "editor/editor.h"
-#include "editor/startup.h"
-#include "files/recovery_copy.h"
-#include "files/sprite_file_format.h"
-#include "platform/errors.h"
-#include "platform/machine.h"
-#include "platform/timing.h"
+#include "editor/core/editor.h"
+#include "editor/dispatch/startup.h"
+#include "files/dialogues/recovery_copy.h"
+#include "files/formats/sprite_file_format.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/timing.h"
+#include "platform/system/errors.h"
 #include "tests/files/file_dialogue_support.h"
-#include "tests/support/editor_scenario.h"
+#include "tests/support/editor/editor_scenario.h"
 #include "tests/support/grid_cells.h"
 
 namespace {

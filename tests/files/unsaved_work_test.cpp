@@ -8,12 +8,12 @@
 #include <functional>
 #include <variant>
 
-#include "editor/editor.h"
-#include "files/recovery_copy.h"
-#include "files/sprite_file_format.h"
-#include "platform/machine.h"
+#include "editor/core/editor.h"
+#include "files/dialogues/recovery_copy.h"
+#include "files/formats/sprite_file_format.h"
+#include "platform/machine/machine.h"
 #include "tests/files/file_dialogue_support.h"
-#include "tests/support/editor_scenario.h"
+#include "tests/support/editor/editor_scenario.h"
 #include "tests/support/grid_cells.h"
 
 namespace {
