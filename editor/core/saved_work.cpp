@@ -43,7 +43,7 @@ void noteSpritesInFile(std::span<const SpriteImage> records) {
 }
 
 void noteColoursSaved() {
-    saved().colours = machine.colourRegisters;
+    saved().colours = GetColorRegisters();
 }
 
 void noteColoursInFile(const std::array<Rgb6, 256>& colours) {
@@ -61,5 +61,5 @@ bool spritesUnsaved() {
 }
 
 bool coloursUnsaved() {
-    return saved().colours != machine.colourRegisters;
+    return saved().colours != GetColorRegisters();
 }

@@ -4,7 +4,7 @@
 #include <span>
 
 #include "editor/core/editor.h"
-#include "platform/machine/machine.h"
+#include "platform/machine/colour_registers.h"
 
 // What the files hold of the user's work, as the editor last read or wrote it, and whether the
 // work in memory differs from that: the sprites (how many there are, each one's size and pixels)

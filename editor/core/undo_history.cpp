@@ -12,7 +12,6 @@
 #include "editor/core/grid.h"
 #include "editor/core/sprite_store.h"
 #include "platform/machine/colour_registers.h"
-#include "platform/machine/machine.h"
 
 namespace {
 
@@ -26,7 +25,7 @@ struct PaletteState {
 };
 
 PaletteState currentPaletteState() {
-    return {machine.colourRegisters, editor.paletteFileName};
+    return {GetColorRegisters(), editor.paletteFileName};
 }
 
 // The fields that LOAD and NEW change besides the slots.

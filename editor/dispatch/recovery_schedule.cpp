@@ -8,6 +8,7 @@
 #include "files/dialogues/recovery_copy.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/timing.h"
+#include "platform/machine/unsaved_work_mark.h"
 #include "platform/system/errors.h"
 
 namespace {
@@ -42,14 +43,14 @@ void dropCopy() {
 
 void startRecoverySchedule() {
     schedule = Schedule{};
-    schedule.seenScreenChanges = machine.screenChanges - 1;  // looks at the work at once
+    schedule.seenScreenChanges = ScreenChangeCount() - 1;  // looks at the work at once
 }
 
 void keepRecoveryCopyCurrent() {
-    if (machine.screenChanges != schedule.seenScreenChanges) {
-        schedule.seenScreenChanges = machine.screenChanges;
+    if (ScreenChangeCount() != schedule.seenScreenChanges) {
+        schedule.seenScreenChanges = ScreenChangeCount();
         const bool unsaved = workUnsaved();
-        machine.unsavedWork = unsaved;
+        ShowUnsavedWork(unsaved);
         if (schedule.unsaved && !unsaved) {
             try {
                 dropCopy();

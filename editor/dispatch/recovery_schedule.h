@@ -12,7 +12,7 @@
 // noted what the files hold.
 void startRecoverySchedule();
 
-// Between event passes: renews machine.unsavedWork (the host's title mark) and the copy.
+// Between event passes: renews the unsaved-work mark that the host shows and the copy.
 void keepRecoveryCopyCurrent();
 
 // On the way out without a question (a signal, a failure, a quit with nothing unsaved): the copy

@@ -11,7 +11,8 @@
 // Time on a host's steady clock since the host started. The 70 Hz retrace ticks fall on its whole
 // multiples of retraceTick.
 using HostTime = std::chrono::nanoseconds;
-inline constexpr HostTime retraceTick{1'000'000'000 / 70};
+inline constexpr int retraceHertz = 70;
+inline constexpr HostTime retraceTick{1'000'000'000 / retraceHertz};
 
 // The first retrace tick after now.
 HostTime NextRetraceTick(HostTime now);

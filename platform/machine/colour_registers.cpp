@@ -10,3 +10,7 @@ void SetColorRegister(int index, int red, int green, int blue) {
 Rgb6 GetColorRegister(int index) {
     return machine.colourRegisters[index & 0xFF];
 }
+
+std::array<Rgb6, 256> GetColorRegisters() {
+    return machine.colourRegisters;
+}

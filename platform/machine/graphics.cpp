@@ -114,6 +114,10 @@ void SetDisplayMode(DisplayMode mode) {
     NoteScreenChange();
 }
 
+DisplayMode CurrentDisplayMode() {
+    return machine.mode;
+}
+
 // Off the screen a pixel write goes nowhere and a read gives 0, so that a caller's mistake cannot
 // reach the memory beside the framebuffer.
 void SetPixel(int x, int y, int colour) {

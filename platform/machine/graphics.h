@@ -14,6 +14,7 @@
 // screen and puts the text cursor at row 1, column 1; the switch to graphics also loads the
 // standard VGA colours into the colour registers.
 void SetDisplayMode(DisplayMode mode);
+DisplayMode CurrentDisplayMode();
 
 // Plain byte access; the caller keeps 0 ≤ x ≤ 319 and 0 ≤ y ≤ 199. A pixel off the screen is
 // not written, and reads as 0.

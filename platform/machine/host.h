@@ -33,6 +33,10 @@ class Host {
 
     // Moves the user's pointer to the screen pixel (x, y), where the program put the emulated one.
     virtual void warpPointer(int x, int y) = 0;
+
+    // Shows whether the program holds work that no file has (a mark in the window's title). A
+    // host may also guard its own ways out with it.
+    virtual void showUnsavedWork(bool unsaved) = 0;
 };
 
 // The host every primitive talks to. A host must be installed before any primitive that reads

@@ -96,10 +96,6 @@ struct Machine {
     // value they last presented and look for what changed only when it moved.
     std::uint64_t screenChanges = 0;
 
-    // Set by the program while it holds work that no file has (changed sprites or colours).
-    // Hosts show it (a mark in the window title) and may guard their own ways out with it.
-    bool unsavedWork = false;
-
     // The time (see ElapsedMilliseconds) by which the program wants to run again although
     // nothing happens, or -1. Hosts that sleep wake for it and then set it back to -1.
     std::int64_t wakeAt = -1;
@@ -110,6 +106,12 @@ extern Machine machine;
 // Marks the visible state changed (see Machine::screenChanges).
 inline void NoteScreenChange() {
     ++machine.screenChanges;
+}
+
+// The count of visible changes so far: a program that compares it with an earlier reading knows
+// whether anything on the screen, and so anything the user did, may have changed in between.
+inline std::uint64_t ScreenChangeCount() {
+    return machine.screenChanges;
 }
 
 // Puts the machine back to its power-on state: text mode, blank screens, empty keyboard buffer,

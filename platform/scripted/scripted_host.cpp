@@ -197,7 +197,7 @@ void ScriptedHost::beep() {
 }
 
 std::int64_t ScriptedHost::elapsedMilliseconds() const {
-    return passedMilliseconds_ + ticks_ * 1000 / 70;
+    return passedMilliseconds_ + ticks_ * 1000 / retraceHertz;
 }
 
 void ScriptedHost::warpPointer(int x, int y) {

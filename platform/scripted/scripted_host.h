@@ -67,8 +67,8 @@ class ScriptedHost : public Host {
     ScriptedHost& closeWindow();
     ScriptedHost& signal(int signalNumber);
 
-    // The clock moves on by that many milliseconds (it also moves by a retrace tick, 1000 / 70
-    // ms, at every retrace wait).
+    // The clock moves on by that many milliseconds (it also moves by a retrace tick at every
+    // retrace wait).
     ScriptedHost& passTime(std::int64_t milliseconds);
 
     // Nothing happens for that many polls, or until the program has nothing to do but wait for
@@ -112,6 +112,8 @@ class ScriptedHost : public Host {
     const std::vector<Sound>& tones() const { return tones_; }
     int beeps() const { return beeps_; }
     const std::vector<std::pair<int, int>>& warps() const { return warps_; }
+    // The mark of unsaved work as a window's title would show it now.
+    bool unsavedWorkShown() const { return unsavedWorkShown_; }
     bool finished() const { return next_ >= steps_.size(); }
 
     void pump(Reading reading) override;
@@ -120,6 +122,7 @@ class ScriptedHost : public Host {
     void beep() override;
     std::int64_t elapsedMilliseconds() const override;
     void warpPointer(int x, int y) override;
+    void showUnsavedWork(bool unsaved) override { unsavedWorkShown_ = unsaved; }
 
   private:
     struct Step {
@@ -145,4 +148,5 @@ class ScriptedHost : public Host {
     std::vector<Sound> tones_;
     int beeps_ = 0;
     std::vector<std::pair<int, int>> warps_;
+    bool unsavedWorkShown_ = false;
 };

@@ -62,7 +62,7 @@ EM_JS(void, putOnCanvas, (const std::uint32_t* pixels, int width, int height,
                           const WindowRect* rects, int count), {
     pixmintHost.present(pixels, width, height, rects, count);
 });
-EM_JS(void, showUnsavedWork, (bool unsaved), { pixmintHost.setUnsavedWork(unsaved); });
+EM_JS(void, setPageUnsavedWork, (bool unsaved), { pixmintHost.setUnsavedWork(unsaved); });
 EM_JS(void, playSquareWave, (double hertz, double seconds), { pixmintHost.tone(hertz, seconds); });
 EM_JS(void, showProgramEnd, (int code), { pixmintHost.ended(code); });
 // clang-format on
@@ -110,7 +110,6 @@ class WebHost::Page {
     HostTime lastYield_{};
     ShownFrame shown_;
     bool redrawAll_ = true;
-    bool shownUnsavedWork_ = false;
     int buttonsDown_ = 0;  // as the page last reported them
     std::vector<PageEvent> events_ = std::vector<PageEvent>(eventsPerTake);
 };
@@ -261,10 +260,6 @@ void WebHost::Page::setButtons(int buttons) {
 }
 
 void WebHost::Page::serve(HostTime now, bool programSettled) {
-    if (machine.unsavedWork != shownUnsavedWork_) {
-        shownUnsavedWork_ = machine.unsavedWork;
-        showUnsavedWork(shownUnsavedWork_);
-    }
     if (width_ == 0) return;
     const bool lit = !machine.cursor.shown || CursorLit(now);
     const bool changed = shown_.outdated(lit) || redrawAll_;
@@ -321,6 +316,12 @@ std::int64_t WebHost::elapsedMilliseconds() const {
 
 void WebHost::warpPointer(int x, int y) {
     page_->programMovedPointer(x, y);
+}
+
+void WebHost::showUnsavedWork(bool unsaved) {
+    if (unsaved == shownUnsavedWork_) return;
+    shownUnsavedWork_ = unsaved;
+    setPageUnsavedWork(unsaved);
 }
 
 void WebHost::programEnded(int code) {

@@ -28,6 +28,8 @@ class WebHost final : public Host {
     std::int64_t elapsedMilliseconds() const override;
     // A page cannot move the user's pointer; the emulated one moves alone (BrowserPointer).
     void warpPointer(int x, int y) override;
+    // The title's mark, and the browser's own question before the page is left.
+    void showUnsavedWork(bool unsaved) override;
 
     // The program has ended with the exit code: the last screen stays, the page says so, and the
     // files are saved.
@@ -36,4 +38,5 @@ class WebHost final : public Host {
   private:
     class Page;
     std::unique_ptr<Page> page_;
+    bool shownUnsavedWork_ = false;
 };

@@ -123,6 +123,7 @@ class SdlHost::Window {
     void pump(Reading reading);
     void waitRetrace();
     void warpPointer(int x, int y);
+    void showUnsavedWork(bool unsaved);
     std::int64_t elapsedMilliseconds() const {
         return std::chrono::duration_cast<std::chrono::milliseconds>(sinceStart()).count();
     }
@@ -405,11 +406,13 @@ void SdlHost::Window::warpPointer(int x, int y) {
                           placement.top + y * placement.scale + placement.scale / 2);
 }
 
+void SdlHost::Window::showUnsavedWork(bool unsaved) {
+    if (unsaved == shownUnsavedWork_) return;
+    shownUnsavedWork_ = unsaved;
+    SDL_SetWindowTitle(window_, unsaved ? "*pixmint" : "pixmint");
+}
+
 void SdlHost::Window::serve(HostTime now, bool programSettled) {
-    if (machine.unsavedWork != shownUnsavedWork_) {
-        shownUnsavedWork_ = machine.unsavedWork;
-        SDL_SetWindowTitle(window_, shownUnsavedWork_ ? "*pixmint" : "pixmint");
-    }
     presentIfDue(now, programSettled);
     sound_.pauseWhenDone(epoch_ + now);
 }
@@ -465,4 +468,8 @@ std::int64_t SdlHost::elapsedMilliseconds() const {
 
 void SdlHost::warpPointer(int x, int y) {
     window_->warpPointer(x, y);
+}
+
+void SdlHost::showUnsavedWork(bool unsaved) {
+    window_->showUnsavedWork(unsaved);
 }

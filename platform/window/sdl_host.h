@@ -27,6 +27,7 @@ class SdlHost final : public Host {
     void beep() override;
     std::int64_t elapsedMilliseconds() const override;
     void warpPointer(int x, int y) override;
+    void showUnsavedWork(bool unsaved) override;
 
   private:
     class Window;

@@ -3,7 +3,8 @@
 
 Every #include of every C++ source file must name a header of its own folder's targets or of a
 target (or outside library) that the folder's row allows; every row may use only rows above it;
-every target that a CMakeLists.txt makes has a row, and links only through pixmint_link. Each
+code above the platform reads no field of the emulated machine; every target that a
+CMakeLists.txt makes has a row, and links only through pixmint_link. Each
 fault is printed with its file and line; the exit code is 1 when there is any.
 
     check_layers.py SOURCE_DIR
@@ -27,6 +28,10 @@ SOURCE_SUFFIXES = ('.cpp', '.h')
 SKIPPED_FOLDERS = {'.git', 'sprites'}
 QUOTED_INCLUDE = re.compile(r'\s*#\s*include\s*"([^"]+)"')
 ANGLED_INCLUDE = re.compile(r'\s*#\s*include\s*<([^>]+)>')
+MACHINE_FIELD = re.compile(r'\bmachine\.[a-zA-Z]')
+# Only the platform and the tests reach into the emulated machine's state; the program above it
+# calls primitives.
+MACHINE_FOLDERS = ('platform/', 'tests/', 'fuzz/', 'bench/')
 TARGET_DEFINITION = re.compile(r'\badd_(library|executable)\s*\(\s*([A-Za-z0-9_\-${}]+)')
 
 
@@ -93,6 +98,10 @@ def check_includes(top, rows, faults):
         allowed_outside = {IMPLIED.get(u, u) for u in folders[own]['uses']} & OUTSIDE_HEADERS.keys()
         with open(os.path.join(top, path), encoding='utf-8', errors='replace') as source:
             for number, line in enumerate(source, 1):
+                if (not path.startswith(MACHINE_FOLDERS) and MACHINE_FIELD.search(line)
+                        and not QUOTED_INCLUDE.match(line)):
+                    faults.append(f'{path}:{number}: reads the machine\'s state instead of '
+                                  f'calling a primitive')
                 quoted = QUOTED_INCLUDE.match(line)
                 if quoted:
                     header = quoted.group(1)
