@@ -7,7 +7,8 @@ code above the platform reads no field of the emulated machine; every target tha
 CMakeLists.txt makes has a row, and links only through pixmint_link. Each
 fault is printed with its file and line; the exit code is 1 when there is any.
 
-    check_layers.py SOURCE_DIR
+    check_layers.py SOURCE_DIR            checks, and that docs/ARCHITECTURE.md draws the table
+    check_layers.py SOURCE_DIR --mermaid  prints the diagram that docs/ARCHITECTURE.md holds
 """
 import os
 import re
@@ -141,11 +142,55 @@ def check_cmake(top, rows, faults):
                         faults.append(f'{path}:{number}: {name} has no row in layers.txt')
 
 
+# The diagram shows the program's own layers and the outside libraries they use, not the tests.
+DIAGRAM_LEFT_OUT = ('tests', 'fuzz', 'bench', 'data', 'packaging')
+
+
+def mermaid(rows):
+    """The table as a Mermaid graph, each edge one that no longer path already gives."""
+    shown = [row for row in rows if not row[1].startswith(DIAGRAM_LEFT_OUT)]
+    uses = {target: set(row_uses) for target, _, row_uses, _ in shown}
+
+    def reachable(start, skip_edge):
+        seen, todo = set(), [start]
+        while todo:
+            here = todo.pop()
+            for there in uses.get(here, ()):
+                if (here, there) == skip_edge or there in seen:
+                    continue
+                seen.add(there)
+                todo.append(there)
+        return seen
+
+    lines = ['graph TD']
+    for target, folder, _, _ in shown:
+        lines.append(f'    {target.replace("-", "_")}["{target}<br>{folder}/"]')
+    for target, _, _, _ in shown:
+        for use in sorted(uses[target]):
+            if use not in reachable(target, (target, use)):
+                lines.append(f'    {target.replace("-", "_")} --> {use}')
+    return '\n'.join(lines) + '\n'
+
+
+def check_diagram(top, rows, faults):
+    path = os.path.join(top, 'docs', 'ARCHITECTURE.md')
+    with open(path, encoding='utf-8') as page:
+        text = page.read()
+    match = re.search(r'```mermaid\n(.*?)```', text, re.S)
+    if not match or match.group(1) != mermaid(rows):
+        faults.append('docs/ARCHITECTURE.md: its diagram is not that of layers.txt; '
+                      'print it with tests/layers/check_layers.py . --mermaid')
+
+
 def main():
     top = sys.argv[1] if len(sys.argv) > 1 else os.getcwd()
     rows = read_table(os.path.join(top, 'layers.txt'))
+    if '--mermaid' in sys.argv:
+        print(mermaid(rows), end='')
+        return 0
     faults = []
     check_table(rows, faults)
+    check_diagram(top, rows, faults)
     check_includes(top, rows, faults)
     check_cmake(top, rows, faults)
     for fault in faults:
