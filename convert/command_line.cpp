@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "convert/conversion_errors.h"
-#include "convert/gif_export.h"
 #include "convert/source_code.h"
+#include "platform/values/frame_rates.h"
 
 namespace {
 
@@ -180,9 +180,9 @@ Command exportCommand(const Words& words) {
     options.format = exportFormatOption(words);
     if (const auto fps = words.value("--fps")) {
         if (options.format != ExportFormat::gif) throw UsageError("--fps is for --format gif only");
-        options.fps = wholeNumber("--fps", *fps, lowestGifFrameRate, highestGifFrameRate);
+        options.fps = wholeNumber("--fps", *fps, lowestFrameRate, highestFrameRate);
     } else {
-        options.fps = startingGifFrameRate;
+        options.fps = startingFrameRate;
     }
     if (options.format == ExportFormat::cHeader || options.format == ExportFormat::nasmSource) {
         sourceCodeOptions(words, options);

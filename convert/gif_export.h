@@ -6,17 +6,11 @@
 #include <vector>
 
 #include "convert/colour_depth.h"
-#include "editor/editor.h"
+#include "files/formats/sprite_record.h"
 
 // Sprites as an animated GIF through giflib: every sprite one frame, in order, centred on a
 // canvas of the largest width and height (as the animation preview centres them) and enlarged
 // by whole pixels; one global colour table of the 256 registers; the sprite's own indices.
-
-// The frame rates of the animation preview ("a" in the editor), which a GIF plays at: a test
-// holds the two to the same numbers.
-inline constexpr int startingGifFrameRate = 8;
-inline constexpr int lowestGifFrameRate = 1;
-inline constexpr int highestGifFrameRate = 35;
 
 // The delays of the frames in hundredths of a second at `fps` frames a second: frame k (from 0)
 // ends at round(100 (k + 1) / fps) hundredths, so the rounding never adds up and a whole loop

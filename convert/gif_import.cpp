@@ -15,8 +15,8 @@
 #include "convert/notes.h"
 #include "convert/remap_note.h"
 #include "convert/sprite_sheet.h"
-#include "platform/errors.h"
-#include "platform/files.h"
+#include "platform/system/errors.h"
+#include "platform/system/files.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "convert/colour_depth.h"
 #include "convert/command_line.h"
 #include "convert/indexed_image.h"
-#include "editor/editor.h"
-#include "files/palette_format.h"
+#include "files/formats/palette_format.h"
+#include "files/formats/sprite_record.h"
 
 // Animated GIFs read through giflib record by record, with limits of the reader's own, and their
 // frames composed as a viewer shows them, for import.

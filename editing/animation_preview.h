@@ -8,7 +8,3 @@
 // second; any other key or a mouse button ends the preview and is used up. Nothing but the
 // screen changes; the editing screen is redrawn at the end.
 void previewAnimation();
-
-inline constexpr int startingFrameRate = 8;
-inline constexpr int lowestFrameRate = 1;
-inline constexpr int highestFrameRate = 35;  // a frame every second retrace

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "editor/editor.h"
-#include "tests/support/editor_scenario.h"
+#include "editor/core/editor.h"
+#include "tests/support/editor/editor_scenario.h"
 
 namespace fs = std::filesystem;
 

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "convert/gif_export.h"
-#include "editing/animation_preview.h"
 #include "tests/convert/convert_test_support.h"
 #include "tests/convert/gif_test_support.h"
 #include "tests/support/temp_directory.h"
@@ -141,12 +140,6 @@ TEST(GifExport, DelaysSpreadTheRoundingSoTheRateHolds) {
             }
         }
     }
-}
-
-TEST(GifExport, TheFrameRatesAreThePreviews) {
-    EXPECT_EQ(startingGifFrameRate, startingFrameRate);
-    EXPECT_EQ(lowestGifFrameRate, lowestFrameRate);
-    EXPECT_EQ(highestGifFrameRate, highestFrameRate);
 }
 
 TEST(GifExport, FpsOptionSetsTheDelaysThatGiflibAndImageMagickRead) {
