@@ -27,10 +27,6 @@ std::string sizeText(std::int64_t width, std::int64_t height) {
     return std::to_string(width) + " x " + std::to_string(height);
 }
 
-GifFileType* gifOf(void* gif) {
-    return static_cast<GifFileType*>(gif);
-}
-
 }  // namespace
 
 // The file as giflib reads it, in large reads of the file, with the reader's limits: giflib is
@@ -120,7 +116,7 @@ GifReader::GifReader(const std::string& name)
         }
         fail("");
     }
-    gif_ = gif;
+    gif_.reset(gif);
     width_ = gif->SWidth;
     height_ = gif->SHeight;
     if (!gifSizeAllowed(width_, height_)) {
@@ -138,8 +134,10 @@ GifReader::GifReader(const std::string& name)
     }
 }
 
-GifReader::~GifReader() {
-    if (gif_ != nullptr) DGifCloseFile(gifOf(gif_), nullptr);
+GifReader::~GifReader() = default;
+
+void GifReader::Closer::operator()(GifFileType* gif) const {
+    DGifCloseFile(gif, nullptr);
 }
 
 void GifReader::fail(const std::string& what) const {
@@ -166,7 +164,7 @@ void GifReader::fail(const std::string& what) const {
 
 void GifReader::checkGiflib(int result) const {
     if (result == GIF_OK) return;
-    const char* reason = GifErrorString(gifOf(gif_)->Error);
+    const char* reason = GifErrorString(gif_.get()->Error);
     const std::string where =
         source_->frameLimit ? "frame " + std::to_string(source_->frameNumber) + ": " : "";
     fail("damaged GIF (" + where + (reason ? reason : "giflib failed") + ")");
@@ -175,7 +173,7 @@ void GifReader::checkGiflib(int result) const {
 std::optional<GifFrame> GifReader::next() {
     while (!ended_) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
-        checkGiflib(DGifGetRecordType(gifOf(gif_), &type));
+        checkGiflib(DGifGetRecordType(gif_.get(), &type));
         switch (type) {
             case EXTENSION_RECORD_TYPE:
                 readExtension(framesRead_ == 0);
@@ -193,7 +191,7 @@ std::optional<GifFrame> GifReader::next() {
 }
 
 void GifReader::readExtension(bool beforeFirstFrame) {
-    GifFileType* gif = gifOf(gif_);
+    GifFileType* gif = gif_.get();
     int code = 0;
     GifByteType* block = nullptr;
     checkGiflib(DGifGetExtension(gif, &code, &block));
@@ -226,7 +224,7 @@ void GifReader::readExtension(bool beforeFirstFrame) {
 }
 
 GifFrame GifReader::readFrameHeader() {
-    GifFileType* gif = gifOf(gif_);
+    GifFileType* gif = gif_.get();
     if (framesRead_ == spriteSlots) {
         throw InputError(name_ + ": more than " + std::to_string(spriteSlots) +
                          " frames; a sprite file holds at most " + std::to_string(spriteSlots) +
@@ -240,20 +238,20 @@ GifFrame GifReader::readFrameHeader() {
 
     GifFrame frame;
     frame.number = framesRead_;
-    frame.left = gif->Image.Left;
-    frame.top = gif->Image.Top;
-    frame.width = gif->Image.Width;
-    frame.height = gif->Image.Height;
-    frame.interlaced = gif->Image.Interlace;
-    if (std::int64_t{frame.left} + frame.width > width_ ||
-        std::int64_t{frame.top} + frame.height > height_) {
+    frame.stored = {gif->Image.Width, gif->Image.Height};
+    const std::uint64_t pixels =
+        std::uint64_t(frame.stored.width) * std::uint64_t(frame.stored.height);
+    if (pixels > std::uint64_t(maxGifPixels)) {
         throw InputError(name_ + ": frame " + std::to_string(frame.number) + " is " +
-                         sizeText(frame.width, frame.height) + " pixels at (" +
-                         std::to_string(frame.left) + ", " + std::to_string(frame.top) +
-                         "), past the edge of the " + sizeText(width_, height_) + " screen");
+                         sizeText(frame.stored.width, frame.stored.height) + " pixels, more than " +
+                         std::to_string(maxGifPixels));
     }
-    const std::uint64_t pixels = std::uint64_t(frame.width) * std::uint64_t(frame.height);
-    source.frameSize = {frame.width, frame.height};
+    frame.left = std::min(gif->Image.Left, width_);
+    frame.top = std::min(gif->Image.Top, height_);
+    frame.width = std::min(frame.stored.width, width_ - frame.left);
+    frame.height = std::min(frame.stored.height, height_ - frame.top);
+    frame.interlaced = gif->Image.Interlace;
+    source.frameSize = frame.stored;
     source.frameLimit = gifFrameDataBytes(pixels);
     frame.disposal = pendingDisposal_;
     frame.delay = pendingDelay_;
@@ -273,10 +271,9 @@ GifFrame GifReader::readFrameHeader() {
 }
 
 void GifReader::readPixels(GifFrame& frame) {
-    GifFileType* gif = gifOf(gif_);
-    const std::size_t pixels = std::size_t(frame.width) * std::size_t(frame.height);
-    frame.pixels.resize(pixels);
-    if (pixels == 0) {
+    GifFileType* gif = gif_.get();
+    frame.pixels.resize(std::size_t(frame.width) * std::size_t(frame.height));
+    if (frame.stored.width == 0 || frame.stored.height == 0) {
         int codeSize = 0;
         GifByteType* block = nullptr;
         checkGiflib(DGifGetCode(gif, &codeSize, &block));
@@ -286,12 +283,14 @@ void GifReader::readPixels(GifFrame& frame) {
         // from 2, every 2nd from 1.
         constexpr int starts[] = {0, 4, 2, 1}, steps[] = {8, 8, 4, 2};
         const int passes = frame.interlaced ? 4 : 1;
+        std::vector<std::uint8_t> row(std::size_t(frame.stored.width));
         for (int pass = 0; pass < passes; ++pass) {
             const int start = passes == 1 ? 0 : starts[pass], step = passes == 1 ? 1 : steps[pass];
-            for (int y = start; y < frame.height; y += step) {
-                checkGiflib(DGifGetLine(
-                    gif, frame.pixels.data() + std::size_t(y) * std::size_t(frame.width),
-                    frame.width));
+            for (int y = start; y < frame.stored.height; y += step) {
+                checkGiflib(DGifGetLine(gif, row.data(), frame.stored.width));
+                if (y >= frame.height) continue;  // below the screen
+                std::copy_n(row.begin(), frame.width,
+                            frame.pixels.begin() + std::ptrdiff_t(y) * frame.width);
             }
         }
     }

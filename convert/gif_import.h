@@ -12,6 +12,7 @@
 #include "convert/colour_depth.h"
 #include "convert/command_line.h"
 #include "convert/indexed_image.h"
+#include "convert/sprite_sheet.h"
 #include "files/formats/palette_format.h"
 #include "files/formats/sprite_record.h"
 
@@ -23,10 +24,13 @@ bool hasGifSignature(std::span<const std::uint8_t> bytes);
 // Whether the file starts as a GIF; reads no more than the signature.
 bool isGifFile(const std::string& name);
 
-// One image of a GIF with what its graphic control extension said of it.
+// One image of a GIF with what its graphic control extension said of it. An image may reach
+// past the screen's edge; as viewers do, only its part on the screen is kept.
 struct GifFrame {
-    int number = 0;  // from 1
-    int left = 0, top = 0, width = 0, height = 0;
+    int number = 0;             // from 1
+    int left = 0, top = 0;      // its place on the screen
+    int width = 0, height = 0;  // of its part on the screen
+    SpriteSize stored;          // its size in the file
     bool interlaced = false;
     int disposal = 0;  // 2: cleared after it is shown, 3: the screen before it put back
     int delay = 0;     // hundredths of a second
@@ -35,10 +39,12 @@ struct GifFrame {
     std::vector<std::uint8_t> pixels;   // width x height, rows from the top (interlace undone)
 };
 
+struct GifFileType;  // giflib's decoder
+
 // A GIF file read one record at a time, holding no more than one frame's pixels. The file is
 // refused in words (an InputError naming it) as soon as it shows itself beyond the limits:
 // - a logical screen beyond gifSizeAllowed (convert/gif_limits.h), read before anything else;
-// - a frame that reaches past the screen;
+// - a frame of more pixels than that limit;
 // - more than 20 frames, the most a sprite file holds: refused at the 21st image;
 // - compressed picture data that runs on past what the frame's pixels can need
 //   (gifFrameDataBytes), or a file longer than maxGifFileBytes;
@@ -71,8 +77,12 @@ class GifReader {
     GifFrame readFrameHeader();
 
     std::string name_;
+    struct Closer {
+        void operator()(GifFileType* gif) const;
+    };
+
     std::unique_ptr<Source> source_;
-    void* gif_ = nullptr;  // giflib's GifFileType
+    std::unique_ptr<GifFileType, Closer> gif_;
     int width_ = 0, height_ = 0;
     std::optional<ColourList> globalColours_;
     std::vector<std::string> comments_;

@@ -136,6 +136,13 @@ TEST(GifImport, FramesAreComposedAsAViewerShowsThem) {
          .height = 1,
          .pixels = pixelsOf({40, 41}),
          .control = false},
+        // Reaching past the screen's right and bottom edges, as ImageMagick writes frames larger
+        // than the first: only its part on the screen shows.
+        {.left = 3,
+         .top = 1,
+         .width = 3,
+         .height = 3,
+         .pixels = pixelsOf({70, 71, 72, 73, 74, 75, 76, 77, 78})},
     };
     // What each frame shows, the empty screen as E.
     const int E = -1;
@@ -145,6 +152,7 @@ TEST(GifImport, FramesAreComposedAsAViewerShowsThem) {
         {E, 1, 7, 8, /**/ 9, 10, 20, 12, /**/ 13, 21, 15, E},
         {E, 1, 7, 8, /**/ 9, 10, 11, 12, /**/ 13, 14, 15, 30},
         {40, 41, 7, 8, /**/ 9, 10, 11, 12, /**/ 13, 14, 15, E},
+        {40, 41, 7, 8, /**/ 9, 10, 11, 70, /**/ 13, 14, 15, 73},
     };
     for (const int empty : {0, 99}) {
         SCOPED_TRACE(empty);
