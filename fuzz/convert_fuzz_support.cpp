@@ -1,8 +1,17 @@
 #include "fuzz/convert_fuzz_support.h"
 
 #include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <vector>
 
+#include "convert/commands.h"
+#include "convert/conversion_errors.h"
+#include "convert/gif_limits.h"
 #include "convert/png_io.h"
+#include "convert/sprite_sheet.h"
+#include "files/formats/sprite_file_format.h"
+#include "fuzz/fuzz_support.h"
 
 bool pngTooLargeToFuzz(std::span<const std::uint8_t> bytes) {
     // The signature, then the IHDR chunk's length and name, then its width and height.
@@ -13,4 +22,33 @@ bool pngTooLargeToFuzz(std::span<const std::uint8_t> bytes) {
     };
     const std::int64_t width = bigEndian(16), height = bigEndian(20);
     return pngSizeAllowed(width, height) && width * height > 65536;
+}
+
+bool gifTooLargeToFuzz(std::span<const std::uint8_t> bytes) {
+    // The signature, then the logical screen's width and height, little-endian.
+    if (bytes.size() < 10) return false;
+    const std::int64_t width = bytes[6] | (bytes[7] << 8), height = bytes[8] | (bytes[9] << 8);
+    return gifSizeAllowed(width, height) && width * height > 65536;
+}
+
+void checkImportOf(const std::string& input) {
+    std::ostringstream notes;
+    ImportOptions options;
+    options.pngFile = input;
+    options.spriteFile = "OUT.SPR";
+    try {
+        runImport(options, notes);
+    } catch (const InputError&) {
+        expect(!std::filesystem::exists("OUT.SPR"), "a refused import writes nothing");
+        return;
+    }
+    const std::vector<std::uint8_t> bytes = readScratchFile("OUT.SPR");
+    const SpriteFileContents contents = parseSpriteFile(bytes);
+    expect(!contents.records.empty() && contents.records.size() <= spriteSlots, "1 to 20 sprites");
+    for (const SpriteImage& sprite : contents.records) {
+        expect(spriteSizeAllowed({sprite.width, sprite.height}), "sprites of sizes LOAD takes");
+    }
+    expect(endsWithWholeRecord(bytes) && !contents.moreThanSlots && !contents.oversizedRecord,
+           "whole records to the end of the file");
+    std::filesystem::remove("OUT.SPR");
 }

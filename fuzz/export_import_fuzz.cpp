@@ -2,13 +2,13 @@
 // writes holds exactly the sprites that were exported, byte for byte. The first byte of an input
 // chooses how they are exported, the rest is read as a sprite file:
 //
-//     bits 0-1  one row (0 and 3), a sheet (1) or one PNG a sprite (2)
+//     bits 0-1  one row (0), a sheet (1), one PNG a sprite (2) or an animated GIF (3)
 //     bits 2-3  the scale: 1 + bits % 3
 //     bit 4     a transparent index, the input's size taken modulo 256
-//     bits 5-7  the sheet's columns: 1 + bits
+//     bits 5-7  the sheet's columns: 1 + bits; for a GIF, its frames a second: 1 + bits x 34 / 7
 //
 // Its records of at least one pixel are the sprites (20 at most); exports too large for a PNG
-// must be refused.
+// (or a GIF) must be refused.
 
 #include <cstdint>
 #include <filesystem>
@@ -18,6 +18,8 @@
 
 #include "convert/commands.h"
 #include "convert/conversion_errors.h"
+#include "convert/gif_export.h"
+#include "convert/gif_limits.h"
 #include "convert/png_io.h"
 #include "convert/sprite_sheet.h"
 #include "files/formats/sprite_file_format.h"
@@ -25,8 +27,10 @@
 
 namespace {
 
-// No picture worth more than this much memory a fuzz run may take (1 MB an allocation).
+// No picture worth more than this much memory a fuzz run may take (1 MB an allocation); a GIF's
+// screen takes two bytes a pixel on import.
 constexpr std::int64_t mostPixels = std::int64_t{1} << 19;
+constexpr std::int64_t mostGifPixels = std::int64_t{1} << 18;
 
 void removeOutputs() {
     for (const auto& entry : std::filesystem::directory_iterator(".")) {
@@ -40,6 +44,31 @@ void removeOutputs() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     enterScratchDirectory();
     return 0;
+}
+
+// The sprites as a GIF and back: refused only when the canvas is beyond a GIF's limits.
+void checkGif(const std::vector<SpriteImage>& sprites, const ExportOptions& options,
+              const std::vector<std::uint8_t>& original) {
+    const GifPicture picture{sprites, {}, options.transparentIndex, options.scale, options.fps};
+    const std::int64_t width = gifCanvasWidth(picture), height = gifCanvasHeight(picture);
+    if (gifSizeAllowed(width, height) && width * height > mostGifPixels) return;
+    std::ostringstream notes;
+    try {
+        runExport(options, notes);
+    } catch (const InputError&) {
+        expect(!gifSizeAllowed(width, height), "only a canvas too large for a GIF is refused");
+        return;
+    }
+    expect(gifSizeAllowed(width, height), "a canvas too large is refused");
+    ImportOptions back;
+    back.pngFile = options.pngFile;
+    back.spriteFile = "BACK.SPR";
+    try {
+        runImport(back, notes);
+    } catch (const InputError&) {
+        expect(false, "import takes back the GIF that export wrote");
+    }
+    expect(readScratchFile("BACK.SPR") == original, "the sprites come back byte for byte");
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -56,10 +85,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.spriteFile = "IN.SPR";
     options.pngFile = "OUT.png";
     const int mode = control & 3;
-    options.each = mode == 2;
-    if (mode == 1) options.sheetColumns = 1 + (control >> 5);
     options.scale = 1 + ((control >> 2) & 3) % 3;
     if (control & 0x10) options.transparentIndex = static_cast<std::uint8_t>(size);
+    std::vector<std::uint8_t> original;
+    for (const SpriteImage& sprite : sprites) appendSpriteRecord(original, sprite);
+    if (mode == 3) {
+        options.format = ExportFormat::gif;
+        options.pngFile = "OUT.gif";
+        options.fps = 1 + (control >> 5) * 34 / 7;
+        writeScratchFile("IN.SPR", original);
+        removeOutputs();
+        checkGif(sprites, options, original);
+        return 0;
+    }
+    options.each = mode == 2;
+    if (mode == 1) options.sheetColumns = 1 + (control >> 5);
     const int columns = options.each           ? 1
                         : options.sheetColumns ? *options.sheetColumns
                                                : static_cast<int>(sprites.size());
@@ -69,8 +109,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int64_t height = layout.sheetHeight() * options.scale;
     if (pngSizeAllowed(width, height) && width * height > mostPixels) return 0;
 
-    std::vector<std::uint8_t> original;
-    for (const SpriteImage& sprite : sprites) appendSpriteRecord(original, sprite);
     writeScratchFile("IN.SPR", original);
     removeOutputs();
     std::ostringstream notes;

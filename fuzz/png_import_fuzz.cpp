@@ -4,15 +4,10 @@
 // writes a sprite file of 1 to 20 whole records of sizes LOAD takes.
 
 #include <cstdint>
-#include <filesystem>
 #include <span>
-#include <sstream>
 
-#include "convert/commands.h"
 #include "convert/conversion_errors.h"
 #include "convert/png_io.h"
-#include "convert/sprite_sheet.h"
-#include "files/formats/sprite_file_format.h"
 #include "fuzz/convert_fuzz_support.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/system/errors.h"
@@ -29,28 +24,6 @@ void checkPicture(const PngPicture& picture) {
     for (const PngText& text : picture.texts) {
         expect(text.keyword.size() + text.text.size() <= 65536, "only short text is read");
     }
-}
-
-void checkImport() {
-    std::ostringstream notes;
-    ImportOptions options;
-    options.pngFile = "IN.png";
-    options.spriteFile = "OUT.SPR";
-    try {
-        runImport(options, notes);
-    } catch (const InputError&) {
-        expect(!std::filesystem::exists("OUT.SPR"), "a refused import writes nothing");
-        return;
-    }
-    const std::vector<std::uint8_t> bytes = readScratchFile("OUT.SPR");
-    const SpriteFileContents contents = parseSpriteFile(bytes);
-    expect(!contents.records.empty() && contents.records.size() <= spriteSlots, "1 to 20 sprites");
-    for (const SpriteImage& sprite : contents.records) {
-        expect(spriteSizeAllowed({sprite.width, sprite.height}), "sprites of sizes LOAD takes");
-    }
-    expect(endsWithWholeRecord(bytes) && !contents.moreThanSlots && !contents.oversizedRecord,
-           "whole records to the end of the file");
-    std::filesystem::remove("OUT.SPR");
 }
 
 }  // namespace
@@ -71,6 +44,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const PlatformError&) {
         expect(false, "a regular file of any bytes is opened");
     }
-    checkImport();
+    checkImportOf("IN.png");
     return 0;
 }

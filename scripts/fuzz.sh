@@ -17,10 +17,11 @@ out="$build/fuzz-runs"
 # each of the others is.
 declare -A max_len=([sprite_file]=20000 [palette_file]=1024 [options_file]=64
                     [memory_image]=4096 [startup_icons]=2048 [write_back]=20005
-                    [png_import]=8192 [palette_text]=4096 [layout_note]=512
+                    [png_import]=8192 [gif_import]=8192 [palette_text]=4096 [layout_note]=512
                     [palette_format]=4096 [export_import]=20001 [recovery_copy]=20000)
 targets=(sprite_file palette_file options_file memory_image startup_icons write_back
-         png_import palette_text layout_note palette_format export_import recovery_copy)
+         png_import gif_import palette_text layout_note palette_format export_import
+         recovery_copy)
 
 # No reader needs more than 1 MB at once (libFuzzer's smallest malloc limit): a size taken from
 # a file's header without a check asks for far more. The quarantine of freed memory is kept
