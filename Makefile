@@ -69,8 +69,10 @@ test: build build-asan build-fuzz web deps-web-test
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE e2e
 	scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SMOKE_SECONDS)
 
+# The micro-benchmarks, then the GIF export of 20 sprites against ImageMagick (bench/gif/).
 bench: build
 	$(BUILD)/bench/pixmint_bench
+	python3 bench/gif/bench_gif.py $(BUILD)/convert/pixmint-convert
 
 # The editor's window against two painting programs under Xvfb (bench/window/README.md);
 # PIXMINT_BENCH_PROGRAM=build-bench/tests/e2e/host_probe measures the window host alone.
