@@ -73,6 +73,10 @@ std::vector<std::uint8_t> testGifBytes(const TestGif& gif) {
             EGifGCBToExtension(&control, extension);
             check(EGifPutExtension(file, GRAPHICS_EXT_FUNC_CODE, 4, extension), "control");
         }
+        // giflib keeps a copy of a frame's own table and forgets it, without freeing it, when
+        // the next frame has none: it is freed here instead.
+        GifFreeMapObject(file->Image.ColorMap);
+        file->Image.ColorMap = nullptr;
         ColorMapObject* local = frame.colours.empty() ? nullptr : colourMap(frame.colours);
         check(EGifPutImageDesc(file, frame.left, frame.top, frame.width, frame.height,
                                frame.interlaced, local),
