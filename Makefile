@@ -31,7 +31,7 @@ build-asan: deps
 
 # The readers of outside bytes under libFuzzer (fuzz/README.md); clang only.
 deps-fuzz:
-	@scripts/install-deps.sh clang libclang-rt-14-dev
+	@scripts/install-deps.sh fuzz
 
 build-fuzz: deps-fuzz
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DPIXMINT_WERROR=ON -DPIXMINT_FUZZ=ON \
@@ -85,11 +85,11 @@ bench-window: deps
 .PHONY: web serve-web deps-web deps-web-test bench-web
 
 deps-web:
-	@scripts/install-deps.sh emscripten
+	@scripts/install-deps.sh web
 
 # The web page's tests drive a headless Chromium through its DevTools protocol.
 deps-web-test:
-	@scripts/install-deps.sh chromium python3-websocket
+	@scripts/install-deps.sh web-test
 
 web: deps-web
 	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=MinSizeRel -DPIXMINT_WERROR=ON >/dev/null
