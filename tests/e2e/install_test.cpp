@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -101,9 +102,30 @@ TEST_F(InstalledEditorTest, HoldsBothProgramsTheirDataTheDesktopEntryIconAndManu
           "share/pixmint/icons.bsv", "share/pixmint/MAIN.PAL", "share/applications/pixmint.desktop",
           "share/icons/hicolor/32x32/apps/pixmint.png",
           "share/icons/hicolor/256x256/apps/pixmint.png", "share/man/man1/pixmint.1.gz",
-          "share/man/man1/pixmint-convert.1.gz", "share/doc/pixmint/README.md"}) {
+          "share/man/man1/pixmint-convert.1.gz", "share/doc/pixmint/README.md",
+          "share/doc/pixmint/copyright"}) {
         EXPECT_TRUE(fs::is_regular_file(prefix() / file)) << file;
     }
+}
+
+// Every file the installed README shows or links to by a relative name is installed beside it.
+TEST_F(InstalledEditorTest, TheReadmeFindsEveryFileItRefersTo) {
+    const fs::path doc = prefix() / "share" / "doc" / "pixmint";
+    std::ifstream in(doc / "README.md");
+    const std::string readme{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    int references = 0;
+    for (const std::string lead : {"src=\"", "](", "href=\""}) {
+        for (std::size_t at = readme.find(lead); at != std::string::npos;
+             at = readme.find(lead, at + 1)) {
+            const std::size_t start = at + lead.size();
+            const std::string name =
+                readme.substr(start, readme.find_first_of("\")\"", start) - start);
+            if (name.find("://") != std::string::npos || name.starts_with("#")) continue;
+            ++references;
+            EXPECT_TRUE(fs::is_regular_file(doc / name)) << name;
+        }
+    }
+    EXPECT_GT(references, 0) << "the README shows its picture";
 }
 
 TEST_F(InstalledEditorTest, StartsInAnEmptyDirectoryAndQEndsWithZero) {
