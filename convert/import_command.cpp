@@ -4,6 +4,7 @@
 
 #include "convert/commands.h"
 #include "convert/conversion_errors.h"
+#include "convert/count_words.h"
 #include "convert/layout_note.h"
 #include "convert/nearest_colour.h"
 #include "convert/notes.h"
@@ -35,7 +36,8 @@ IndexedImage keptIndices(const std::string& name, const PngPicture& picture, con
     }
     if (differing > 0) {
         note(notes) << name << ": its own colours differ from the palette at " << differing
-                    << " of the indices it uses; the indices are kept\n";
+                    << " of the indices it uses; the indices are kept (use --remap to bring in "
+                    << "its colours instead)\n";
     }
     return image;
 }
@@ -67,11 +69,15 @@ IndexedImage remappedIndices(const std::string& name, const PngPicture& picture,
     for (std::size_t k = 0; k < image.indices.size(); ++k) {
         image.indices[k] = registerOf[picture.pixels[k]];
     }
-    std::ostream& line = note(notes) << name << ": " << inUse << " colours in use, ";
+    std::ostream& line = note(notes)
+                         << name << ": " << counted(inUse, "colour", "colours") << " in use, ";
     if (inexact == 0) {
-        line << "all of them in the palette; the largest colour error is 0\n";
+        line << (inUse == 1 ? "in" : "all of them in")
+             << " the palette; the largest colour error is 0\n";
     } else {
-        line << inexact << " of them not in the palette took the nearest; the largest colour "
+        line << (inUse == 1 ? "not in the palette,"
+                            : std::to_string(inexact) + " of them not in the palette")
+             << " took the nearest; the largest colour "
              << "error is " << std::fixed << std::setprecision(1)
              << std::sqrt(static_cast<double>(worstDistance)) << " at its index " << worst
              << ", now register " << int(registerOf[worst]) << " (in 6-bit steps)\n";
@@ -97,8 +103,8 @@ IndexedImage nearestIndices(const std::string& name, const PngPicture& picture,
         inexact += !nearest.isExact(colour);
     }
     if (inexact > 0) {
-        note(notes) << name << ": " << inexact
-                    << " pixels have no exact colour in the palette and took the nearest\n";
+        note(notes) << name << ": " << counted(inexact, "pixel has", "pixels have")
+                    << " no exact colour in the palette and took the nearest\n";
     }
     return image;
 }
@@ -183,8 +189,8 @@ std::vector<std::uint8_t> bytesToAppendTo(const std::string& name, std::size_t a
         throw InputError(name + ": a stray byte after its last sprite; not appending to it");
     }
     if (file.sprites.size() + adding > spriteSlots) {
-        throw InputError(name + " holds " + std::to_string(file.sprites.size()) + " sprites; " +
-                         std::to_string(adding) + " more would pass the " +
+        throw InputError(name + " holds " + counted(file.sprites.size(), "sprite", "sprites") +
+                         "; " + std::to_string(adding) + " more would pass the " +
                          std::to_string(spriteSlots) + " a sprite file holds");
     }
     return file.bytes;
