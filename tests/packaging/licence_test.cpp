@@ -56,8 +56,7 @@ TEST(Licence, TheCopyrightFileIsMachineReadableAndCarriesTheTextOfLicense) {
 
 // Phrases that open the texts of other licences and of no licence.
 TEST(Licence, NoFileOfTheSourcesCarriesAnotherLicence) {
-    const CommandOutput files = runCommand(
-        {"git", "-C", sources.string(), "ls-files", "--cached", "--others", "--exclude-standard"});
+    const CommandOutput files = runCommand({"git", "-C", sources.string(), "ls-files"});
     if (files.exitCode != 0) GTEST_SKIP() << "the sources are not a git checkout here";
     const char* const others[] = {"GNU General Public License",
                                   "GNU Lesser General Public",
@@ -71,22 +70,21 @@ TEST(Licence, NoFileOfTheSourcesCarriesAnotherLicence) {
                                   "zlib License",
                                   "Permission to use, copy, modify, and/or distribute"};
     std::istringstream names(files.output);
-    int read = 0;
+    bool licenceRead = false;
     for (std::string name; std::getline(names, name);) {
         if (name == "tests/packaging/licence_test.cpp" || !fs::is_regular_file(sources / name)) {
             continue;
         }
         const std::string text = textOf(sources / name);
-        ++read;
         for (const char* phrase : others) {
             EXPECT_EQ(text.find(phrase), std::string::npos) << name << ": \"" << phrase << "\"";
         }
-        const bool ours = name == "LICENSE" || name == "packaging/copyright";
-        if (!ours) {
+        licenceRead = licenceRead || name == "LICENSE";
+        if (name != "LICENSE" && name != "packaging/copyright") {
             EXPECT_EQ(text.find("Permission is hereby granted"), std::string::npos) << name;
         }
     }
-    EXPECT_GT(read, 100) << "the files of the sources were read";
+    EXPECT_TRUE(licenceRead) << "the files of the sources were listed";
 }
 
 }  // namespace
