@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "platform/graphics.h"
-#include "platform/machine.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/machine.h"
 
 namespace {
 

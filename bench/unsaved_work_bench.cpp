@@ -4,10 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "editor/editor.h"
-#include "editor/saved_work.h"
-#include "files/recovery_copy.h"
-#include "files/recovery_format.h"
+#include "editor/core/editor.h"
+#include "editor/core/saved_work.h"
+#include "files/dialogues/recovery_copy.h"
+#include "files/formats/recovery_format.h"
 
 namespace {
 

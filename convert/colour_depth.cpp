@@ -1,6 +1,6 @@
 #include "convert/colour_depth.h"
 
-#include "platform/screen_image.h"
+#include "platform/values/rgb6.h"
 
 Rgb8 eightBitColour(Rgb6 colour) {
     return {ScaleComponent(colour.red), ScaleComponent(colour.green), ScaleComponent(colour.blue)};

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/machine.h"
+#include "platform/values/rgb6.h"
 
 // Colours as other tools keep them (8 bits a component) beside the 6-bit colour registers.
 

@@ -11,8 +11,8 @@
 #include "convert/output_names.h"
 #include "convert/png_io.h"
 #include "convert/sprite_files.h"
-#include "files/sprite_file_format.h"
-#include "platform/files.h"
+#include "files/formats/sprite_file_format.h"
+#include "platform/system/files.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "convert/commands.h"
 #include "convert/conversion_errors.h"
-#include "platform/errors.h"
+#include "platform/system/errors.h"
 
 namespace {
 

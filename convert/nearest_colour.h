@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "files/palette_format.h"
+#include "files/formats/palette_format.h"
 
 // The squared distance of two colours over red, green and blue, in 6-bit steps.
 int squaredDistance(Rgb6 a, Rgb6 b);

@@ -1,7 +1,7 @@
 #include "convert/output_names.h"
 
 #include "convert/conversion_errors.h"
-#include "platform/files.h"
+#include "platform/system/files.h"
 
 void refuseOutputThatIsAnInput(const std::string& output,
                                std::span<const std::optional<std::string>> inputs) {

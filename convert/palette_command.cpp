@@ -2,7 +2,7 @@
 
 #include "convert/commands.h"
 #include "convert/output_names.h"
-#include "platform/files.h"
+#include "platform/system/files.h"
 
 void runPalette(const PaletteOptions& options, std::ostream& notes) {
     const std::optional<std::string> inputs[] = {options.inputFile};

@@ -9,8 +9,8 @@
 #include "convert/notes.h"
 #include "convert/palette_text_formats.h"
 #include "convert/png_io.h"
-#include "platform/colour_registers.h"
-#include "platform/files.h"
+#include "platform/system/files.h"
+#include "platform/values/vga_palette.h"
 
 namespace {
 

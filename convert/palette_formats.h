@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "convert/colour_depth.h"
-#include "files/palette_format.h"
+#include "files/formats/palette_format.h"
 
 // Palette files in the four formats the tool knows: the 768-byte .PAL of the colour registers,
 // GIMP's .gpl, JASC-PAL text and the PLTE chunk of a PNG. Input formats are told apart by their

@@ -10,8 +10,8 @@
 #include <cstring>
 
 #include "convert/conversion_errors.h"
-#include "platform/errors.h"
-#include "platform/files.h"
+#include "platform/system/errors.h"
+#include "platform/system/files.h"
 
 namespace {
 

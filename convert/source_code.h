@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "editor/editor.h"
-#include "files/palette_format.h"
+#include "files/formats/palette_format.h"
+#include "files/formats/sprite_record.h"
 
 // Sprites as source code for a game program: a C header or NASM source, each sprite its width,
 // its height and its pixels (one palette index a pixel, row by row from the top, each row from

@@ -3,8 +3,8 @@
 #include <numeric>
 
 #include "convert/conversion_errors.h"
-#include "files/sprite_file_format.h"
-#include "platform/files.h"
+#include "files/formats/sprite_file_format.h"
+#include "platform/system/files.h"
 
 CheckedSpriteFile readSpriteFile(const std::string& name) {
     CheckedSpriteFile file;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/editor.h"
+#include "files/formats/sprite_record.h"
 
 // A sprite file read whole through the editor's own parser and checked before anything is made
 // of it: a record of impossible size, a file that ends inside a record, or more than the 20

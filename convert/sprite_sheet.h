@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "convert/indexed_image.h"
-#include "editor/editor.h"
+#include "files/formats/sprite_record.h"
 
 // Sprites laid out in one picture and cut back out of it.
 

@@ -14,10 +14,10 @@
 #include <string>
 #include <string_view>
 
-#include "editor/editor.h"
-#include "files/memory_image.h"
-#include "platform/graphics.h"
-#include "platform/screen_image.h"
+#include "files/formats/icon_file.h"
+#include "files/formats/memory_image.h"
+#include "platform/machine/graphics.h"
+#include "platform/scripted/screen_image.h"
 #include "text13_2/frame.h"
 
 namespace {
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
         std::array<IconImage, iconCount> icons{};
         loadMemoryImage(argv[1], {reinterpret_cast<std::uint8_t*>(icons.data()), sizeof icons});
         SetDisplayMode(DisplayMode::graphics);
-        drawPicture(icons[pencilTool - 1]);
+        drawPicture(icons[pencilPicture - 1]);
         const RgbImage picture = CroppedImage(RenderScreen(), 0, 0, side, side);
         for (int k = 3; k < argc; ++k) {
             const std::string_view size(argv[k]);

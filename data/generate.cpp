@@ -20,15 +20,13 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/colour_registers.h"
+#include "files/formats/icon_file.h"
+#include "platform/values/vga_palette.h"
 
 namespace {
 
 constexpr int glyphSide = 6;
 constexpr int glyphCodes = 256;
-constexpr int iconCount = 13;
-constexpr int iconBlockSize = 132;
-constexpr int iconPixelRoom = iconBlockSize - 4;
 // The picture starts one column and two rows into the 18 × 12 face of its button.
 constexpr int iconMaxWidth = 16;
 constexpr int iconMaxHeight = 10;
@@ -179,7 +177,7 @@ Icon parseIconRows(const ArtFile& art, int& i, const std::map<char, std::uint8_t
         }
     }
     if (icon.height == 0) throw ArtError{name + " has no rows", header};
-    if (icon.width * icon.height > iconPixelRoom) {
+    if (icon.width * icon.height > static_cast<int>(IconImage::room)) {
         throw ArtError{name + " has " + std::to_string(icon.width) + " x " +
                            std::to_string(icon.height) + " pixels, more than 128",
                        header};
@@ -197,7 +195,7 @@ void putWord(std::span<std::uint8_t> at, int value) {
 
 // The icon table: 13 blocks of 132 bytes, each a width word, a height word and the pixels.
 std::vector<std::uint8_t> parseIcons(const ArtFile& art) {
-    std::vector<std::uint8_t> table(iconCount * iconBlockSize, 0);
+    std::vector<std::uint8_t> table(iconCount * iconRecordSize, 0);
     std::map<char, std::uint8_t> key;
     std::map<int, int> drawnAt;
     for (int i = 0; i < static_cast<int>(art.lines.size()); ++i) {
@@ -220,8 +218,8 @@ std::vector<std::uint8_t> parseIcons(const ArtFile& art) {
                            i + 1};
         }
         const Icon icon = parseIconRows(art, i, key, name);
-        const std::span<std::uint8_t> block(table.data() + (*number - 1) * iconBlockSize,
-                                            iconBlockSize);
+        const std::span<std::uint8_t> block(table.data() + (*number - 1) * iconRecordSize,
+                                            iconRecordSize);
         putWord(block.subspan(0, 2), icon.width);
         putWord(block.subspan(2, 2), icon.height);
         std::copy(icon.pixels.begin(), icon.pixels.end(), block.begin() + 4);

@@ -15,17 +15,17 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/console_font.h"
-#include "platform/font.h"
-#include "platform/graphics.h"
-#include "platform/screen_image.h"
+#include "files/formats/icon_file.h"
+#include "platform/machine/console_font.h"
+#include "platform/machine/font.h"
+#include "platform/machine/graphics.h"
+#include "platform/scripted/screen_image.h"
 #include "text13_2/frame.h"
 #include "text13_2/text.h"
 
 namespace {
 
 constexpr int headerSize = 7;
-constexpr int iconBlockSize = 132;
 
 // The data part of a memory-image file.
 std::vector<std::uint8_t> readMemoryImage(const std::string& path) {
@@ -87,7 +87,7 @@ void drawToolBox(const std::vector<std::uint8_t>& icons) {
     for (int row = 1; row <= 13; ++row) {
         const int y = 14 * (row - 1);
         DrawFrame(258, y, 19, 13, row == 1 ? pressed : raised);
-        const std::uint8_t* block = icons.data() + (row - 1) * iconBlockSize;
+        const std::uint8_t* block = icons.data() + (row - 1) * iconRecordSize;
         const int width = block[0] | block[1] << 8;
         const int height = block[2] | block[3] << 8;
         PutImageTransparent(260, y + 3, width, height,
@@ -108,7 +108,8 @@ int main(int argc, char** argv) {
         const std::string directory = argv[1];
         const std::vector<std::uint8_t> glyphStore = readMemoryImage(directory + "/scr13_3.bsv");
         const std::vector<std::uint8_t> icons = readMemoryImage(directory + "/icons.bsv");
-        if (glyphStore.size() < 2 + 256 * 6 || icons.size() < 13 * iconBlockSize) {
+        if (glyphStore.size() < 2 + 256 * 6 ||
+            icons.size() < static_cast<std::size_t>(iconCount * iconRecordSize)) {
             throw std::runtime_error("the data files are too short");
         }
         SetDisplayMode(DisplayMode::graphics);

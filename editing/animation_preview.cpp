@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "editing/test_view.h"
-#include "editor/editor.h"
-#include "editor/grid.h"
-#include "editor/modal.h"
-#include "platform/font.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
-#include "platform/timing.h"
+#include "editor/core/editor.h"
+#include "editor/core/grid.h"
+#include "editor/core/modal.h"
+#include "platform/machine/font.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/mouse.h"
+#include "platform/machine/timing.h"
 #include "text13_2/frame.h"
 #include "text13_2/text.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "editor/grid.h"
-#include "platform/mouse.h"
+#include "editor/core/grid.h"
+#include "platform/machine/mouse.h"
 
 namespace {
 

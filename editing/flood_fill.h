@@ -4,7 +4,7 @@
 
 #include "editing/sprite_cell.h"
 #include "editing/work_rectangle.h"
-#include "editor/editor.h"
+#include "editor/core/editor.h"
 
 // The flood fill of the "f" key: the region of one colour around a cell takes another colour.
 // The region is 4-connected (cells that touch only at a corner do not join it) and never leaves

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "editor/editor.h"
-#include "editor/modal.h"
-#include "platform/graphics.h"
-#include "platform/mouse.h"
+#include "editor/core/editor.h"
+#include "editor/core/modal.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/mouse.h"
 
 bool scratchCopiesFit(int targetWidth, int targetHeight) {
     const int w = editor.spriteWidth, h = editor.spriteHeight;

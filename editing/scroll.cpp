@@ -2,7 +2,7 @@
 
 #include "editing/scratch_copies.h"
 #include "editing/work_rectangle.h"
-#include "editor/grid.h"
+#include "editor/core/grid.h"
 
 namespace {
 

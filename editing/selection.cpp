@@ -7,13 +7,13 @@
 
 #include "editing/sprite_cell.h"
 #include "editing/work_rectangle.h"
-#include "editor/editor.h"
-#include "editor/grid.h"
-#include "editor/modal.h"
-#include "editor/sprite_store.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
+#include "editor/core/editor.h"
+#include "editor/core/grid.h"
+#include "editor/core/modal.h"
+#include "editor/core/sprite_store.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/mouse.h"
 
 namespace {
 

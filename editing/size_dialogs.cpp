@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "editor/editor.h"
-#include "editor/grid.h"
-#include "editor/modal.h"
-#include "editor/sprite_store.h"
-#include "platform/graphics.h"
-#include "platform/mouse.h"
+#include "editor/core/editor.h"
+#include "editor/core/grid.h"
+#include "editor/core/modal.h"
+#include "editor/core/sprite_store.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/mouse.h"
 #include "text13_2/frame.h"
 #include "text13_2/text.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "editor/editor.h"
+#include "editor/core/editor.h"
 
 Cell pointerCell(const MouseReading& mouse) {
     return {std::min(mouse.x / editor.cellWidth, editor.spriteWidth - 1),

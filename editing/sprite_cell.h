@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/mouse.h"
+#include "platform/machine/mouse.h"
 
 // A cell of the current sprite, as column and row.
 struct Cell {

@@ -1,12 +1,12 @@
 #include "editing/test_view.h"
 
-#include "editor/editor.h"
-#include "editor/grid.h"
-#include "editor/modal.h"
-#include "platform/console.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
+#include "editor/core/editor.h"
+#include "editor/core/grid.h"
+#include "editor/core/modal.h"
+#include "platform/machine/console.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/mouse.h"
 
 void forEachTestTile(int w, int h, const std::function<void(int x, int y, int colour)>& tile) {
     if (w <= 0 || h <= 0) return;

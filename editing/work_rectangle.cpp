@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "editor/editor.h"
+#include "editor/core/editor.h"
 
 WorkRectangle selectionWithin(int spriteWidth, int spriteHeight) {
     const Selection& s = editor.selection;

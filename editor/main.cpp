@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "editor/command_line.h"
-#include "editor/startup.h"
-#include "platform/console.h"
-#include "platform/errors.h"
-#include "platform/machine.h"
-#include "platform/program_location.h"
-#include "platform/sdl_host.h"
+#include "editor/dispatch/command_line.h"
+#include "editor/dispatch/startup.h"
+#include "platform/machine/console.h"
+#include "platform/machine/graphics.h"
+#include "platform/system/errors.h"
+#include "platform/system/program_location.h"
+#include "platform/window/sdl_host.h"
 
 namespace {
 
@@ -61,6 +61,6 @@ int main(int argc, char** argv) {
     host.reset();  // the window goes first
     // As a DOS console would leave them, the text screen's lines stay readable in the terminal
     // the editor was started from.
-    if (machine.mode == DisplayMode::text) std::fputs(VisibleTextRows().c_str(), stdout);
+    if (CurrentDisplayMode() == DisplayMode::text) std::fputs(VisibleTextRows().c_str(), stdout);
     return code;
 }

@@ -20,7 +20,7 @@
 #include "convert/conversion_errors.h"
 #include "convert/png_io.h"
 #include "convert/sprite_sheet.h"
-#include "files/sprite_file_format.h"
+#include "files/formats/sprite_file_format.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

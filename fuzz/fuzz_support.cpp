@@ -6,8 +6,9 @@
 #include <iterator>
 #include <memory>
 
-#include "files/memory_image.h"
-#include "platform/colour_registers.h"
+#include "files/formats/memory_image.h"
+#include "platform/machine/colour_registers.h"
+#include "platform/values/vga_palette.h"
 #include "tests/support/temp_directory.h"
 
 void expect(bool holds, const char* what) {

@@ -7,7 +7,7 @@
 
 #include "convert/layout_note.h"
 #include "convert/png_io.h"
-#include "editor/editor.h"
+#include "editor/core/editor.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

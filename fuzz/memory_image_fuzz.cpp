@@ -8,10 +8,10 @@
 #include <span>
 #include <vector>
 
-#include "editor/editor.h"
-#include "files/memory_image.h"
+#include "editor/core/editor.h"
+#include "files/formats/memory_image.h"
 #include "fuzz/fuzz_support.h"
-#include "platform/errors.h"
+#include "platform/system/errors.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <span>
 
-#include "editor/editor.h"
-#include "files/options.h"
+#include "editor/core/editor.h"
+#include "files/dialogues/options.h"
 #include "fuzz/fuzz_support.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 namespace {
 

@@ -7,15 +7,16 @@
 #include <filesystem>
 #include <span>
 
-#include "editor/editor.h"
-#include "files/palette_files.h"
-#include "files/palette_format.h"
-#include "files/png_picture.h"
+#include "editor/core/editor.h"
+#include "files/dialogues/palette_files.h"
+#include "files/dialogues/png_picture.h"
+#include "files/formats/palette_format.h"
 #include "fuzz/fuzz_support.h"
-#include "platform/colour_registers.h"
-#include "platform/graphics.h"
-#include "platform/machine.h"
-#include "platform/scripted_host.h"
+#include "platform/machine/colour_registers.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/machine.h"
+#include "platform/scripted/scripted_host.h"
+#include "platform/values/vga_palette.h"
 
 namespace {
 

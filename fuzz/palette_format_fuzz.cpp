@@ -12,10 +12,10 @@
 #include "convert/palette_formats.h"
 #include "convert/palette_text_formats.h"
 #include "convert/png_io.h"
-#include "files/palette_format.h"
+#include "files/formats/palette_format.h"
 #include "fuzz/convert_fuzz_support.h"
 #include "fuzz/fuzz_support.h"
-#include "platform/errors.h"
+#include "platform/system/errors.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     enterScratchDirectory();

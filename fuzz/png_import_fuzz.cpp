@@ -12,10 +12,10 @@
 #include "convert/conversion_errors.h"
 #include "convert/png_io.h"
 #include "convert/sprite_sheet.h"
-#include "files/sprite_file_format.h"
+#include "files/formats/sprite_file_format.h"
 #include "fuzz/convert_fuzz_support.h"
 #include "fuzz/fuzz_support.h"
-#include "platform/errors.h"
+#include "platform/system/errors.h"
 
 namespace {
 

@@ -9,17 +9,17 @@
 #include <span>
 #include <variant>
 
-#include "editor/editor.h"
-#include "editor/startup.h"
-#include "files/memory_image.h"
-#include "files/recovery_copy.h"
-#include "files/recovery_format.h"
-#include "files/sprite_file_format.h"
+#include "editor/core/editor.h"
+#include "editor/dispatch/startup.h"
+#include "files/dialogues/recovery_copy.h"
+#include "files/formats/memory_image.h"
+#include "files/formats/recovery_format.h"
+#include "files/formats/sprite_file_format.h"
 #include "fuzz/fuzz_support.h"
-#include "platform/colour_registers.h"
-#include "platform/machine.h"
-#include "platform/scripted_host.h"
-#include "platform/state_directory.h"
+#include "platform/machine/colour_registers.h"
+#include "platform/machine/machine.h"
+#include "platform/scripted/scripted_host.h"
+#include "platform/system/state_directory.h"
 
 namespace {
 

@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "editor/editor.h"
-#include "files/sprite_file_format.h"
-#include "files/sprite_load.h"
+#include "editor/core/editor.h"
+#include "files/dialogues/sprite_load.h"
+#include "files/formats/sprite_file_format.h"
 #include "fuzz/fuzz_support.h"
-#include "platform/console.h"
-#include "platform/graphics.h"
-#include "platform/machine.h"
-#include "platform/scripted_host.h"
+#include "platform/machine/console.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/machine.h"
+#include "platform/scripted/scripted_host.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <span>
 #include <vector>
 
-#include "editor/editor.h"
-#include "editor/startup.h"
-#include "files/memory_image.h"
+#include "editor/core/editor.h"
+#include "editor/dispatch/startup.h"
+#include "files/formats/memory_image.h"
 #include "fuzz/fuzz_support.h"
-#include "platform/console.h"
-#include "platform/machine.h"
-#include "platform/scripted_host.h"
+#include "platform/machine/console.h"
+#include "platform/machine/machine.h"
+#include "platform/scripted/scripted_host.h"
 
 namespace {
 

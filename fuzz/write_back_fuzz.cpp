@@ -26,15 +26,15 @@
 #include <string>
 #include <vector>
 
-#include "editor/editor.h"
-#include "editor/sprite_store.h"
-#include "files/sprite_file_format.h"
-#include "files/write_back.h"
-#include "files/write_back_records.h"
+#include "editor/core/editor.h"
+#include "editor/core/sprite_store.h"
+#include "files/dialogues/write_back.h"
+#include "files/formats/sprite_file_format.h"
+#include "files/formats/write_back_records.h"
 #include "fuzz/fuzz_support.h"
-#include "platform/graphics.h"
-#include "platform/machine.h"
-#include "platform/scripted_host.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/machine.h"
+#include "platform/scripted/scripted_host.h"
 
 namespace {
 

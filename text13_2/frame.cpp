@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/font.h"
-#include "platform/graphics.h"
-#include "platform/mouse.h"
+#include "platform/machine/font.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/mouse.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/keyboard.h"
+#include "platform/machine/keyboard.h"
 
 std::int32_t ShiftState() {
     return KeyboardFlags();

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/font.h"
-#include "platform/graphics.h"
-#include "platform/mouse.h"
+#include "platform/machine/font.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/mouse.h"
 #include "text13_2/frame.h"
 #include "text13_2/keys.h"
 

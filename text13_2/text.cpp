@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/font.h"
+#include "platform/machine/font.h"
 
 void DrawText(std::string_view text, int x, int y, int colour) {
     const int advance = FontWidth();

@@ -1,7 +1,7 @@
 // pixmint in a web page: the editor on the page's canvas, its files kept in the browser.
-#include "editor/startup.h"
-#include "platform/errors.h"
-#include "platform/web_host.h"
+#include "editor/dispatch/startup.h"
+#include "platform/system/errors.h"
+#include "platform/web/web_host.h"
 
 namespace {
 

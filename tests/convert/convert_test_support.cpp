@@ -14,7 +14,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "files/sprite_file_format.h"
+#include "files/formats/sprite_file_format.h"
 
 namespace {
 

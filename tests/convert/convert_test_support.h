@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "editor/editor.h"
+#include "files/formats/sprite_record.h"
 
 // What the tests of pixmint-convert share: running the real executable in the current
 // directory, small files, sprites with recognisable pixels, and PNGs written and read with

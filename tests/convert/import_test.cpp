@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "files/sprite_file_format.h"
+#include "files/formats/sprite_file_format.h"
 #include "tests/convert/convert_test_support.h"
 #include "tests/support/temp_directory.h"
 

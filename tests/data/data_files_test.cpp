@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/colour_registers.h"
-#include "platform/console_font.h"
-#include "platform/graphics.h"
-#include "platform/screen_image.h"
+#include "platform/machine/colour_registers.h"
+#include "platform/machine/console_font.h"
+#include "platform/machine/graphics.h"
+#include "platform/scripted/screen_image.h"
+#include "platform/values/vga_palette.h"
 #include "tests/support/temp_directory.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <X11/Xlib.h>
 
-#include "platform/console_font.h"
+#include "platform/machine/console_font.h"
 #include "tests/support/data_files.h"
 
 namespace {

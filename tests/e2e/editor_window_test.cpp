@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "editor_window.h"
-#include "platform/console_font.h"
+#include "platform/machine/console_font.h"
 
 namespace {
 

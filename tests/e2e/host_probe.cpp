@@ -14,17 +14,17 @@
 #include <string>
 #include <string_view>
 
-#include "platform/colour_registers.h"
-#include "platform/console.h"
-#include "platform/errors.h"
-#include "platform/graphics.h"
-#include "platform/host.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
-#include "platform/mouse.h"
-#include "platform/sdl_host.h"
-#include "platform/sound.h"
-#include "platform/timing.h"
+#include "platform/machine/colour_registers.h"
+#include "platform/machine/console.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/host.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/mouse.h"
+#include "platform/machine/sound.h"
+#include "platform/machine/timing.h"
+#include "platform/system/errors.h"
+#include "platform/window/sdl_host.h"
 
 namespace {
 

@@ -13,8 +13,10 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/colour_registers.h"
-#include "platform/console_font.h"
+#include "platform/machine/colour_registers.h"
+#include "platform/machine/console_font.h"
+#include "platform/values/rgb6.h"
+#include "platform/values/vga_palette.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/console_font.h"
+#include "platform/machine/console_font.h"
 #include "window_session.h"
 
 namespace {

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "editor/editor.h"
-#include "editor/grid.h"
-#include "editor/sprite_store.h"
-#include "editor/undo_history.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
+#include "editor/core/editor.h"
+#include "editor/core/grid.h"
+#include "editor/core/sprite_store.h"
+#include "editor/core/undo_history.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/machine.h"
 #include "tests/editing/editing_fixtures.h"
-#include "tests/support/editor_scenario.h"
+#include "tests/support/editor/editor_scenario.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "editing/selection.h"
-#include "editor/editor.h"
-#include "editor/grid.h"
-#include "platform/graphics.h"
-#include "platform/machine.h"
+#include "editor/core/editor.h"
+#include "editor/core/grid.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/machine.h"
 #include "tests/editing/editing_fixtures.h"
-#include "tests/support/editor_scenario.h"
+#include "tests/support/editor/editor_scenario.h"
 
 namespace {
 

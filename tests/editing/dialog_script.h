@@ -3,10 +3,10 @@
 #include <functional>
 #include <vector>
 
-#include "editor/editor.h"
-#include "editor/grid.h"
-#include "editor/sprite_store.h"
-#include "platform/scripted_host.h"
+#include "editor/core/editor.h"
+#include "editor/core/grid.h"
+#include "editor/core/sprite_store.h"
+#include "platform/scripted/scripted_host.h"
 
 // Script steps shared by the tests of the size, stretch, information and test view dialogs.
 

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/editor.h"
-#include "editor/sprite_store.h"
-#include "platform/graphics.h"
-#include "platform/machine.h"
-#include "platform/scripted_host.h"
+#include "editor/core/editor.h"
+#include "editor/core/sprite_store.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/machine.h"
+#include "platform/scripted/scripted_host.h"
 #include "tests/support/grid_cells.h"
 
 // Small helpers shared by the tests of the editing commands.

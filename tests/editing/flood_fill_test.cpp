@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "editing/flood_fill.h"
-#include "editor/editor.h"
-#include "editor/undo_history.h"
+#include "editor/core/editor.h"
+#include "editor/core/undo_history.h"
 #include "tests/editing/editing_fixtures.h"
-#include "tests/support/editor_scenario.h"
+#include "tests/support/editor/editor_scenario.h"
 #include "tests/support/grid_cells.h"
 
 namespace {

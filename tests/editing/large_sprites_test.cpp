@@ -5,10 +5,10 @@
 #include "editing/rotate_mirror.h"
 #include "editing/scroll.h"
 #include "editing/selection.h"
-#include "editor/editor.h"
-#include "platform/graphics.h"
-#include "platform/machine.h"
-#include "platform/scripted_host.h"
+#include "editor/core/editor.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/machine.h"
+#include "platform/scripted/scripted_host.h"
 #include "tests/editing/editing_fixtures.h"
 
 namespace {

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "editing/rotate_mirror.h"
-#include "editor/editor.h"
-#include "platform/graphics.h"
-#include "platform/machine.h"
+#include "editor/core/editor.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/machine.h"
 #include "tests/editing/editing_fixtures.h"
-#include "tests/support/editor_scenario.h"
+#include "tests/support/editor/editor_scenario.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "editing/scroll.h"
-#include "editor/editor.h"
-#include "platform/graphics.h"
-#include "platform/machine.h"
+#include "editor/core/editor.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/machine.h"
 #include "tests/editing/editing_fixtures.h"
-#include "tests/support/editor_scenario.h"
+#include "tests/support/editor/editor_scenario.h"
 
 namespace {
 

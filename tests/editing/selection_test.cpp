@@ -4,10 +4,10 @@
 #include <utility>
 #include <vector>
 
-#include "editor/editor.h"
-#include "editor/grid.h"
+#include "editor/core/editor.h"
+#include "editor/core/grid.h"
 #include "tests/editing/editing_fixtures.h"
-#include "tests/support/editor_scenario.h"
+#include "tests/support/editor/editor_scenario.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "editor/editor.h"
+#include "editor/core/editor.h"
 #include "tests/editing/editing_fixtures.h"
-#include "tests/support/editor_scenario.h"
+#include "tests/support/editor/editor_scenario.h"
 
 namespace {
 

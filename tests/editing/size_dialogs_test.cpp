@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "editor/editor.h"
+#include "editor/core/editor.h"
 #include "tests/editing/dialog_script.h"
-#include "tests/support/editor_scenario.h"
+#include "tests/support/editor/editor_scenario.h"
 
 namespace {
 

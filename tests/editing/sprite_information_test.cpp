@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "editor/editor.h"
-#include "platform/machine.h"
+#include "editor/core/editor.h"
+#include "platform/machine/machine.h"
 #include "tests/editing/dialog_script.h"
-#include "tests/support/editor_scenario.h"
+#include "tests/support/editor/editor_scenario.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include "editing/rotate_mirror.h"
 #include "editing/scroll.h"
-#include "editor/editor.h"
-#include "platform/keyboard.h"
+#include "editor/core/editor.h"
+#include "platform/machine/keyboard.h"
 #include "tests/editing/editing_fixtures.h"
-#include "tests/support/editor_scenario.h"
+#include "tests/support/editor/editor_scenario.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/command_line.h"
+#include "editor/dispatch/command_line.h"
 
 namespace {
 

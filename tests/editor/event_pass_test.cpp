@@ -4,10 +4,10 @@
 #include <optional>
 #include <utility>
 
-#include "editor/editor.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
-#include "tests/support/editor_scenario.h"
+#include "editor/core/editor.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/machine.h"
+#include "tests/support/editor/editor_scenario.h"
 #include "tests/support/grid_cells.h"
 
 namespace {

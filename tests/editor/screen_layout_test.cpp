@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "editor/editor.h"
-#include "editor/screen_layout.h"
-#include "platform/font.h"
-#include "platform/graphics.h"
-#include "platform/machine.h"
-#include "tests/support/editor_scenario.h"
+#include "editor/core/editor.h"
+#include "editor/core/screen_layout.h"
+#include "platform/machine/font.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/machine.h"
+#include "tests/support/editor/editor_scenario.h"
 
 namespace {
 

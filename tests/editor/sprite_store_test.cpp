@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "editor/editor.h"
-#include "editor/grid.h"
-#include "editor/sprite_store.h"
-#include "platform/graphics.h"
-#include "platform/machine.h"
-#include "tests/support/editor_scenario.h"
+#include "editor/core/editor.h"
+#include "editor/core/grid.h"
+#include "editor/core/sprite_store.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/machine.h"
+#include "tests/support/editor/editor_scenario.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "editor/editor.h"
-#include "editor/startup.h"
-#include "platform/colour_registers.h"
-#include "platform/console.h"
-#include "platform/machine.h"
-#include "tests/support/editor_scenario.h"
+#include "editor/core/editor.h"
+#include "editor/dispatch/startup.h"
+#include "platform/machine/colour_registers.h"
+#include "platform/machine/console.h"
+#include "platform/machine/machine.h"
+#include "tests/support/editor/editor_scenario.h"
 
 namespace {
 

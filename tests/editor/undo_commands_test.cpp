@@ -4,13 +4,13 @@
 #include <functional>
 #include <random>
 
-#include "editor/editor.h"
-#include "editor/sprite_store.h"
-#include "editor/undo_history.h"
-#include "platform/colour_registers.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
-#include "tests/support/editor_scenario.h"
+#include "editor/core/editor.h"
+#include "editor/core/sprite_store.h"
+#include "editor/core/undo_history.h"
+#include "platform/machine/colour_registers.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/machine.h"
+#include "tests/support/editor/editor_scenario.h"
 #include "tests/support/grid_cells.h"
 
 namespace {

@@ -4,13 +4,13 @@
 #include <chrono>
 #include <random>
 
-#include "editor/editor.h"
-#include "editor/sprite_store.h"
-#include "editor/undo_history.h"
-#include "platform/colour_registers.h"
-#include "platform/graphics.h"
-#include "platform/machine.h"
-#include "platform/scripted_host.h"
+#include "editor/core/editor.h"
+#include "editor/core/sprite_store.h"
+#include "editor/core/undo_history.h"
+#include "platform/machine/colour_registers.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/machine.h"
+#include "platform/scripted/scripted_host.h"
 
 namespace {
 

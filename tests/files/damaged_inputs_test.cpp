@@ -11,19 +11,20 @@
 #include <string>
 #include <vector>
 
-#include "editor/editor.h"
-#include "files/memory_image.h"
-#include "files/options.h"
-#include "files/palette_files.h"
-#include "files/sprite_file_format.h"
-#include "platform/colour_registers.h"
-#include "platform/console.h"
-#include "platform/errors.h"
-#include "platform/file_faults.h"
-#include "platform/graphics.h"
-#include "platform/machine.h"
+#include "editor/core/editor.h"
+#include "files/dialogues/options.h"
+#include "files/dialogues/palette_files.h"
+#include "files/formats/memory_image.h"
+#include "files/formats/sprite_file_format.h"
+#include "platform/machine/colour_registers.h"
+#include "platform/machine/console.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/machine.h"
+#include "platform/system/errors.h"
+#include "platform/system/file_faults.h"
+#include "platform/values/vga_palette.h"
 #include "tests/files/file_dialogue_support.h"
-#include "tests/support/editor_scenario.h"
+#include "tests/support/editor/editor_scenario.h"
 
 namespace {
 

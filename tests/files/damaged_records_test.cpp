@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "files/sprite_file_format.h"
+#include "files/formats/sprite_file_format.h"
 
 namespace {
 

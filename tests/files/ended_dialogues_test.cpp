@@ -8,11 +8,11 @@
 #include <functional>
 #include <string>
 
-#include "editor/startup.h"
-#include "platform/machine.h"
+#include "editor/dispatch/startup.h"
+#include "platform/machine/machine.h"
 #include "tests/files/file_dialogue_support.h"
 #include "tests/files/write_operations.h"
-#include "tests/support/editor_scenario.h"
+#include "tests/support/editor/editor_scenario.h"
 
 namespace {
 

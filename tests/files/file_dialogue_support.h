@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/editor.h"
-#include "platform/scripted_host.h"
+#include "editor/core/editor.h"
+#include "platform/scripted/scripted_host.h"
 
 // Helpers of the file dialogue tests.
 

@@ -20,13 +20,13 @@
 #include <random>
 #include <thread>
 
-#include "editor/editor.h"
-#include "editor/startup.h"
-#include "files/sprite_file_format.h"
-#include "platform/file_faults.h"
-#include "platform/machine.h"
+#include "editor/core/editor.h"
+#include "editor/dispatch/startup.h"
+#include "files/formats/sprite_file_format.h"
+#include "platform/machine/machine.h"
+#include "platform/system/file_faults.h"
 #include "tests/files/write_operations.h"
-#include "tests/support/editor_scenario.h"
+#include "tests/support/editor/editor_scenario.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <functional>
 
-#include "editor/editor.h"
-#include "platform/colour_registers.h"
-#include "platform/machine.h"
-#include "tests/support/editor_scenario.h"
+#include "editor/core/editor.h"
+#include "platform/machine/colour_registers.h"
+#include "platform/machine/machine.h"
+#include "tests/support/editor/editor_scenario.h"
 
 namespace {
 

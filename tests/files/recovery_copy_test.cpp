@@ -10,15 +10,15 @@
 #include <regex>
 #include <variant>
 
-#include "editor/editor.h"
-#include "editor/startup.h"
-#include "files/recovery_copy.h"
-#include "files/sprite_file_format.h"
-#include "platform/errors.h"
-#include "platform/machine.h"
-#include "platform/timing.h"
+#include "editor/core/editor.h"
+#include "editor/dispatch/startup.h"
+#include "files/dialogues/recovery_copy.h"
+#include "files/formats/sprite_file_format.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/timing.h"
+#include "platform/system/errors.h"
 #include "tests/files/file_dialogue_support.h"
-#include "tests/support/editor_scenario.h"
+#include "tests/support/editor/editor_scenario.h"
 #include "tests/support/grid_cells.h"
 
 namespace {
@@ -168,7 +168,7 @@ TEST(RecoveryCopy, TheNextStartShowsWhatItHoldsAndYBringsItBackByteForByte) {
     bool unsavedAfterwards = false, editingScreen = false;
     second.then([&] {
         broughtBack = workInMemory();
-        unsavedAfterwards = machine.unsavedWork;
+        unsavedAfterwards = second.unsavedWorkShown();
         editingScreen = menuBarShown();
     });
     // The write-back then finds sprite 2 changed against the file, and writes it.
@@ -193,7 +193,7 @@ TEST(RecoveryCopy, TheNextStartShowsWhatItHoldsAndYBringsItBackByteForByte) {
     edited[4 + 2 * 8 + 1] = 1;
     EXPECT_EQ(readFile("THREE.SPR"),
               joined({spriteRecord(12, 12, 5), edited, spriteRecord(20, 3, 100)}));
-    EXPECT_TRUE(machine.unsavedWork) << "the colour is still unsaved";
+    EXPECT_TRUE(second.unsavedWorkShown()) << "the colour is still unsaved";
 }
 
 TEST(RecoveryCopy, NStartsWithoutItAndKeepsItForTheNextStart) {
@@ -203,7 +203,7 @@ TEST(RecoveryCopy, NStartsWithoutItAndKeepsItForTheNextStart) {
     startAgain(second);
     EXPECT_EQ(editor.spriteCount, 0) << "the start-up's sprite";
     EXPECT_FALSE(editor.fileLoaded);
-    EXPECT_FALSE(machine.unsavedWork);
+    EXPECT_FALSE(second.unsavedWorkShown());
     EXPECT_EQ(machine.colourRegisters[40], (Rgb6{63, 0, 0}));
     EXPECT_EQ(readFile(recoveryCopyPath()), first.copyBytes);
     ScriptedHost third;
@@ -259,7 +259,7 @@ TEST(RecoveryCopy, ACopyThatCannotBeUsedIsReportedInWordsAndLeftAlone) {
         EXPECT_FALSE(offerShown());
         EXPECT_TRUE(menuBarShown());
         EXPECT_EQ(editor.spriteCount, 0);
-        EXPECT_FALSE(machine.unsavedWork);
+        EXPECT_FALSE(second.unsavedWorkShown());
         if (!fs::is_directory(path)) {
             EXPECT_EQ(readFile(path), bytes) << "left as it was";
         }

@@ -4,8 +4,8 @@
 #include <functional>
 #include <variant>
 
-#include "files/recovery_format.h"
-#include "files/sprite_file_format.h"
+#include "files/formats/recovery_format.h"
+#include "files/formats/sprite_file_format.h"
 
 namespace {
 

@@ -16,14 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "editor/editor.h"
-#include "editor/startup.h"
-#include "platform/console.h"
-#include "platform/machine.h"
+#include "editor/core/editor.h"
+#include "editor/dispatch/startup.h"
+#include "platform/machine/console.h"
+#include "platform/machine/machine.h"
 #include "tests/files/file_dialogue_support.h"
 #include "tests/files/write_operations.h"
 #include "tests/support/child_run.h"
-#include "tests/support/editor_scenario.h"
+#include "tests/support/editor/editor_scenario.h"
 #include "tests/support/special_files.h"
 
 namespace {

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "editor/editor.h"
-#include "files/sprite_load.h"
-#include "files/write_back.h"
-#include "platform/graphics.h"
-#include "platform/machine.h"
+#include "editor/core/editor.h"
+#include "files/dialogues/sprite_load.h"
+#include "files/dialogues/write_back.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/machine.h"
 #include "tests/files/file_dialogue_support.h"
 #include "tests/files/write_operations.h"
-#include "tests/support/editor_scenario.h"
+#include "tests/support/editor/editor_scenario.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "editor/editor.h"
-#include "platform/colour_registers.h"
-#include "platform/console.h"
-#include "platform/machine.h"
+#include "editor/core/editor.h"
+#include "platform/machine/colour_registers.h"
+#include "platform/machine/console.h"
+#include "platform/machine/machine.h"
 #include "tests/files/file_dialogue_support.h"
-#include "tests/support/editor_scenario.h"
+#include "tests/support/editor/editor_scenario.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <functional>
 #include <variant>
 
-#include "editor/editor.h"
-#include "files/recovery_copy.h"
-#include "files/sprite_file_format.h"
-#include "platform/machine.h"
+#include "editor/core/editor.h"
+#include "files/dialogues/recovery_copy.h"
+#include "files/formats/sprite_file_format.h"
+#include "platform/machine/machine.h"
 #include "tests/files/file_dialogue_support.h"
-#include "tests/support/editor_scenario.h"
+#include "tests/support/editor/editor_scenario.h"
 #include "tests/support/grid_cells.h"
 
 namespace {
@@ -144,7 +144,7 @@ TEST(UnsavedWork, TheTitleMarkFollowsWhetherTheWorkDiffersFromItsFiles) {
         c.steps(scenario.host);
         scenario.host.wait(30);
         scenario.run();
-        EXPECT_EQ(machine.unsavedWork, c.unsaved) << c.what;
+        EXPECT_EQ(scenario.host.unsavedWorkShown(), c.unsaved) << c.what;
     }
 }
 
@@ -206,7 +206,7 @@ TEST(UnsavedWork, ExitQAndTheCloseButtonAskFirstAndYQuits) {
                 EXPECT_EQ(code, std::nullopt) << "the editor goes on";
                 EXPECT_TRUE(editingScreenShown());
                 EXPECT_EQ(spriteTable[1].pixels[2 * 12 + 2], 1) << "the work is still there";
-                EXPECT_TRUE(machine.unsavedWork);
+                EXPECT_TRUE(scenario.host.unsavedWorkShown());
             }
         }
     }
@@ -368,7 +368,7 @@ TEST(UnsavedWork, AWriteBackCutShortCountsWhatItWroteAsSaved) {
     std::vector<std::uint8_t> filled = {12, 0, 12, 0};
     filled.resize(4 + 144, 1);
     EXPECT_EQ(readFile("TWO.SPR"), joined({filled, spriteRecord(12, 12, 50)}));
-    EXPECT_FALSE(machine.unsavedWork);
+    EXPECT_FALSE(scenario.host.unsavedWorkShown());
 }
 
 }  // namespace

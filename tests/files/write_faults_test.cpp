@@ -11,9 +11,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/file_faults.h"
+#include "platform/system/file_faults.h"
 #include "tests/files/write_operations.h"
-#include "tests/support/editor_scenario.h"
+#include "tests/support/editor/editor_scenario.h"
 
 namespace {
 

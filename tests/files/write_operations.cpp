@@ -7,10 +7,10 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "platform/colour_registers.h"
-#include "platform/console.h"
-#include "platform/machine.h"
-#include "tests/support/editor_scenario.h"
+#include "platform/machine/colour_registers.h"
+#include "platform/machine/console.h"
+#include "platform/machine/machine.h"
+#include "tests/support/editor/editor_scenario.h"
 
 namespace {
 

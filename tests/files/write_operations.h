@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scripted_host.h"
+#include "platform/scripted/scripted_host.h"
 #include "tests/files/file_dialogue_support.h"
 
 // Every way the editor writes a file, each driven through its dialogue from the editing screen,

@@ -7,9 +7,9 @@
 #include <functional>
 #include <optional>
 
-#include "platform/errors.h"
-#include "platform/files.h"
-#include "tests/support/editor_scenario.h"
+#include "platform/system/errors.h"
+#include "platform/system/files.h"
+#include "tests/support/editor/editor_scenario.h"
 #include "tests/support/temp_directory.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "platform/screen_image.h"
+#include "platform/scripted/screen_image.h"
 #include "tests/packaging/packaging_test_support.h"
 #include "tests/support/temp_directory.h"
 

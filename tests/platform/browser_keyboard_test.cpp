@@ -1,12 +1,12 @@
-#include "platform/browser_keyboard.h"
+#include "platform/web/browser_keyboard.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/host_input.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
+#include "platform/hosting/host_input.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/machine.h"
 #include "tests/support/machine_test.h"
 
 namespace {

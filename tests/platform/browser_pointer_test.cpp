@@ -1,4 +1,4 @@
-#include "platform/browser_pointer.h"
+#include "platform/web/browser_pointer.h"
 
 #include <gtest/gtest.h>
 

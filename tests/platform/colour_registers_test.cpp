@@ -1,9 +1,10 @@
-#include "platform/colour_registers.h"
+#include "platform/machine/colour_registers.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 
+#include "platform/values/vga_palette.h"
 #include "tests/support/machine_test.h"
 
 namespace {

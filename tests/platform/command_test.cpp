@@ -1,4 +1,4 @@
-#include "platform/command.h"
+#include "platform/dos/command.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <fstream>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/errors.h"
-#include "platform/graphics.h"
+#include "platform/machine/console.h"
+#include "platform/machine/graphics.h"
+#include "platform/system/errors.h"
 #include "tests/support/machine_test.h"
 #include "tests/support/temp_directory.h"
 

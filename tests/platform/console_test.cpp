@@ -1,12 +1,12 @@
-#include "platform/console.h"
+#include "platform/machine/console.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 
-#include "platform/graphics.h"
-#include "platform/scripted_host.h"
+#include "platform/machine/graphics.h"
+#include "platform/scripted/scripted_host.h"
 #include "tests/support/machine_test.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/end_signals.h"
+#include "platform/system/end_signals.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>

@@ -13,8 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/errors.h"
-#include "platform/files.h"
+#include "platform/dos/numbered_files.h"
+#include "platform/system/errors.h"
+#include "platform/system/files.h"
 #include "tests/support/child_run.h"
 #include "tests/support/machine_test.h"
 #include "tests/support/temp_directory.h"

@@ -1,4 +1,5 @@
-#include "platform/files.h"
+#include "platform/system/files.h"
+#include "platform/dos/numbered_files.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -11,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/errors.h"
-#include "platform/file_faults.h"
+#include "platform/system/errors.h"
+#include "platform/system/file_faults.h"
 #include "tests/support/machine_test.h"
 #include "tests/support/temp_directory.h"
 

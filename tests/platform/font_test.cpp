@@ -1,11 +1,11 @@
-#include "platform/font.h"
+#include "platform/machine/font.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <vector>
 
-#include "platform/graphics.h"
+#include "platform/machine/graphics.h"
 #include "tests/support/machine_test.h"
 
 namespace {

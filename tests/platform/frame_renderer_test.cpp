@@ -1,13 +1,15 @@
-#include "platform/frame_renderer.h"
+#include "platform/hosting/frame_renderer.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-#include "platform/colour_registers.h"
-#include "platform/console_font.h"
-#include "platform/screen_image.h"
+#include "platform/machine/colour_registers.h"
+#include "platform/machine/console_font.h"
+#include "platform/scripted/screen_image.h"
+#include "platform/values/rgb6.h"
+#include "platform/values/vga_palette.h"
 
 namespace {
 

@@ -1,12 +1,13 @@
-#include "platform/graphics.h"
+#include "platform/machine/graphics.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <vector>
 
-#include "platform/colour_registers.h"
-#include "platform/errors.h"
+#include "platform/machine/colour_registers.h"
+#include "platform/system/errors.h"
+#include "platform/values/vga_palette.h"
 #include "tests/support/machine_test.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/held_inputs.h"
+#include "platform/hosting/held_inputs.h"
 
 #include <gtest/gtest.h>
 

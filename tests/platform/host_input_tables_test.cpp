@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/bios_keys.h"
-#include "platform/code_page_437.h"
-#include "platform/set1_scan_codes.h"
+#include "platform/hosting/bios_keys.h"
+#include "platform/hosting/code_page_437.h"
+#include "platform/hosting/set1_scan_codes.h"
 
 namespace {
 

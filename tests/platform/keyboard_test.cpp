@@ -1,4 +1,4 @@
-#include "platform/keyboard.h"
+#include "platform/machine/keyboard.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scripted_host.h"
+#include "platform/scripted/scripted_host.h"
 #include "tests/support/machine_test.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "platform/mouse.h"
+#include "platform/machine/mouse.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/graphics.h"
-#include "platform/scripted_host.h"
+#include "platform/machine/graphics.h"
+#include "platform/scripted/scripted_host.h"
 #include "tests/support/machine_test.h"
 
 namespace {

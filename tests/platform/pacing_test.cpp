@@ -1,4 +1,4 @@
-#include "platform/pacing.h"
+#include "platform/hosting/pacing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/pc_keyboard.h"
+#include "platform/hosting/pc_keyboard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/host.h"
+#include "platform/machine/host.h"
 
 // The readings of a poll written as one letter, for tests that play polls from a script: k key
 // buffer, s scan code, f shift flags, m mouse, t retrace wait, anything else other.

@@ -1,4 +1,4 @@
-#include "platform/scripted_host.h"
+#include "platform/scripted/scripted_host.h"
 
 #include <gtest/gtest.h>
 
@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/colour_registers.h"
-#include "platform/errors.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
-#include "platform/screen_image.h"
-#include "platform/sound.h"
-#include "platform/timing.h"
+#include "platform/machine/colour_registers.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/mouse.h"
+#include "platform/machine/sound.h"
+#include "platform/machine/timing.h"
+#include "platform/scripted/screen_image.h"
+#include "platform/system/errors.h"
 #include "tests/support/machine_test.h"
 #include "tests/support/temp_directory.h"
 

@@ -1,9 +1,9 @@
-#include "platform/shown_frame.h"
+#include "platform/hosting/shown_frame.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/graphics.h"
-#include "platform/machine.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/machine.h"
 #include "tests/support/machine_test.h"
 
 namespace {

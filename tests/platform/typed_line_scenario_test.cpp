@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/console.h"
-#include "platform/graphics.h"
-#include "platform/scripted_host.h"
+#include "platform/machine/console.h"
+#include "platform/machine/graphics.h"
+#include "platform/scripted/scripted_host.h"
 #include "tests/support/machine_test.h"
 
 namespace {

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/errors.h"
-#include "platform/file_faults.h"
-#include "platform/files.h"
+#include "platform/system/errors.h"
+#include "platform/system/file_faults.h"
+#include "platform/system/files.h"
 #include "tests/support/child_run.h"
 #include "tests/support/machine_test.h"
 #include "tests/support/temp_directory.h"

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "platform/graphics.h"
+#include "platform/machine/graphics.h"
 
 void GraphicsTest::SetUp() {
     MachineTest::SetUp();

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 // A test that starts from a machine in its power-on state.
 class MachineTest : public ::testing::Test {

@@ -5,9 +5,9 @@
 #include <ostream>
 #include <string>
 
-#include "platform/font.h"
-#include "platform/graphics.h"
-#include "platform/machine.h"
+#include "platform/machine/font.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/machine.h"
 #include "tests/support/block_font.h"
 #include "tests/support/machine_test.h"
 

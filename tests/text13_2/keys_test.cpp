@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/keyboard.h"
-#include "platform/scripted_host.h"
+#include "platform/machine/keyboard.h"
+#include "platform/scripted/scripted_host.h"
 #include "tests/support/machine_test.h"
 
 namespace {

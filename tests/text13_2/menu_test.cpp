@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/font.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/scripted_host.h"
+#include "platform/machine/font.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/keyboard.h"
+#include "platform/scripted/scripted_host.h"
 #include "tests/support/block_font.h"
 #include "tests/support/machine_test.h"
 

@@ -5,8 +5,8 @@
 #include <array>
 #include <vector>
 
-#include "platform/font.h"
-#include "platform/graphics.h"
+#include "platform/machine/font.h"
+#include "platform/machine/graphics.h"
 #include "tests/support/machine_test.h"
 
 namespace {

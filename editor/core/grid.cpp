@@ -1,0 +1,97 @@
+#include "editor/core/grid.h"
+
+#include "editor/core/editor.h"
+#include "editor/core/screen_layout.h"
+#include "editor/core/sprite_store.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/mouse.h"
+
+namespace {
+
+constexpr int gridLineColour = 8;
+constexpr int borderColour = 7;
+constexpr int outlineColour = 15;
+constexpr std::uint16_t dottedLine = 0xAAAA;
+
+bool spriteHasPixels() {
+    return editor.spriteWidth > 0 && editor.spriteHeight > 0;
+}
+
+}  // namespace
+
+CellRect cellRect(int column, int row) {
+    const int g = editor.showGrid;
+    return {column * editor.cellWidth + g, row * editor.cellHeight + g, editor.cellWidth - g,
+            editor.cellHeight - g};
+}
+
+void drawGridLines() {
+    if (!spriteHasPixels()) return;
+    const int right = editor.spriteWidth * editor.cellWidth;
+    const int bottom = editor.spriteHeight * editor.cellHeight;
+    MouseHide();
+    for (int i = 0; i <= editor.spriteWidth; ++i) {
+        DrawLine(i * editor.cellWidth, 0, i * editor.cellWidth, bottom, gridLineColour);
+    }
+    for (int j = 0; j <= editor.spriteHeight; ++j) {
+        DrawLine(0, j * editor.cellHeight, right, j * editor.cellHeight, gridLineColour);
+    }
+    MouseShow();
+}
+
+void drawGrid() {
+    if (!spriteHasPixels()) return;
+    MouseHide();
+    if (editor.showGrid == 1) {
+        drawGridLines();
+    } else {
+        // The top and left sides lie off the screen; the right and bottom ones show.
+        DrawLine(-1, -1, editor.spriteWidth * editor.cellWidth,
+                 editor.spriteHeight * editor.cellHeight, borderColour, LineKind::boxOutline);
+    }
+    for (int y = 0; y < editor.spriteHeight; ++y) {
+        for (int x = 0; x < editor.spriteWidth; ++x) {
+            const CellRect cell = cellRect(x, y);
+            FillRect(cell.x, cell.y, cell.width, cell.height,
+                     getSpritePixel(editor.currentSprite, x, y));
+        }
+    }
+    // After the cells: with grid lines the outline lies on the lines, which the cells leave
+    // free, but without them the cells would cover it.
+    const Selection& s = editor.selection;
+    if (s.sprite == editor.currentSprite) {
+        DrawLine(s.firstColumn * editor.cellWidth, s.firstRow * editor.cellHeight,
+                 (s.lastColumn + 1) * editor.cellWidth, (s.lastRow + 1) * editor.cellHeight,
+                 outlineColour, LineKind::boxOutline, dottedLine);
+    }
+    MouseShow();
+}
+
+void eraseGridArea() {
+    FillRect(0, 0, editor.spriteWidth * editor.cellWidth + 1,
+             editor.spriteHeight * editor.cellHeight + 1, 0);
+}
+
+void frameCursorCell(int column, int row) {
+    const int cw = editor.cellWidth, ch = editor.cellHeight;
+    const int c = editor.cursorColumn, r = editor.cursorRow;
+    if (editor.showGrid == 1) {
+        DrawLine(c * cw, r * ch, (c + 1) * cw, (r + 1) * ch, gridLineColour, LineKind::boxOutline);
+        DrawLine(column * cw, row * ch, (column + 1) * cw, (row + 1) * ch, outlineColour,
+                 LineKind::boxOutline);
+    } else {
+        // Painting the old cell's outer ring in its own colour takes the old frame away.
+        DrawLine(c * cw, r * ch, c * cw + cw - 1, r * ch + ch - 1,
+                 getSpritePixel(editor.currentSprite, c, r), LineKind::boxOutline);
+        DrawLine(column * cw, row * ch, column * cw + cw - 1, row * ch + ch - 1, outlineColour,
+                 LineKind::boxOutline);
+    }
+}
+
+void redrawScreen() {
+    MouseHide();
+    ClearScreen();
+    MouseShow();
+    drawScreenLayout();
+    drawGrid();
+}
