@@ -57,11 +57,12 @@ install: configure
 	cmake --build $(BUILD) -j $(JOBS) --target installation
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-# The Debian package of the same, checked by lintian.
+# The Debian package of the same, built with Debian's flags and stripped as Debian strips; lintian
+# shows every tag, pedantic and informational ones too, and any tag fails.
 deb: configure
 	cmake --build $(BUILD) -j $(JOBS) --target installation
 	cd $(BUILD) && cpack -G DEB
-	lintian --fail-on error $(BUILD)/pixmint_*.deb
+	lintian --pedantic --display-info --fail-on error,warning,info,pedantic $(BUILD)/pixmint_*.deb
 
 test: build build-asan build-fuzz web deps-web-test
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

@@ -230,7 +230,12 @@ TEST_F(InstalledEditorTest, ThePackageUnpackedAnywhereStartsAndNamesItsLibraries
     for (const char* library : {"libsdl2-2.0-0 ", "libpng16-16 ", "libc6 "}) {
         EXPECT_NE(depends.find(library), std::string::npos) << library << " in " << depends;
     }
-    EXPECT_EQ(runProgram({"lintian", "--fail-on", "error", package.string()}).exitCode, 0);
+    // As make deb checks it: every tag shown, and none, not even the informational ones that
+    // tell of a program built without Debian's hardening or stripped less than Debian strips.
+    const Finished lintian = runProgram({"lintian", "--pedantic", "--display-info", "--fail-on",
+                                         "error,warning,info,pedantic", package.string()});
+    EXPECT_EQ(lintian.exitCode, 0) << lintian.output << lintian.errors;
+    EXPECT_EQ(lintian.output, "");
 
     const fs::path root = directory.path() / "unpacked";
     ASSERT_EQ(RunCommandLine({"dpkg-deb", "-x", package.string(), root.string()}, {}), 0);
