@@ -19,8 +19,10 @@ declare -A packages_of=(
   [web-test]="chromium python3-websocket"
 )
 declare -A needed_by=(
-  [build]="the programs: make run, make install, make deb (with dpkg-dev, part of build-essential)"
-  [test]="the tests, the real-window tests under Xvfb, lintian for the package: make test"
+  [build]="the programs: make build, make run, make install, make deb (dpkg-dev, which make deb
+           uses, comes with build-essential)"
+  [test]="the tests and the real-window tests under Xvfb (make test), lintian (make deb); every
+          make target installs the groups build and test"
   [fuzz]="the fuzz build: make build-fuzz, make fuzz-smoke, make fuzz-long, make test"
   [web]="the web page: make web, make serve-web, make test"
   [web-test]="the web page's tests in headless Chromium: make test, make bench-web"
@@ -29,7 +31,7 @@ declare -A needed_by=(
 if [ "${1:-}" = "--list" ]; then
   for group in "${groups[@]}"; do
     echo "$group: "${packages_of[$group]}
-    echo "    for ${needed_by[$group]}"
+    echo "    for "${needed_by[$group]}
   done
   exit 0
 fi
