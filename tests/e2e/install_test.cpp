@@ -108,24 +108,20 @@ TEST_F(InstalledEditorTest, HoldsBothProgramsTheirDataTheDesktopEntryIconAndManu
     }
 }
 
-// Every file the installed README shows or links to by a relative name is installed beside it.
-TEST_F(InstalledEditorTest, TheReadmeFindsEveryFileItRefersTo) {
+// Every picture the installed README shows is installed beside it. (Its links to documents of
+// the sources, for those who build pixmint, are checked in the sources.)
+TEST_F(InstalledEditorTest, TheReadmeShowsEveryPictureItNames) {
     const fs::path doc = prefix() / "share" / "doc" / "pixmint";
     std::ifstream in(doc / "README.md");
     const std::string readme{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    int references = 0;
-    for (const std::string lead : {"src=\"", "](", "href=\""}) {
-        for (std::size_t at = readme.find(lead); at != std::string::npos;
-             at = readme.find(lead, at + 1)) {
-            const std::size_t start = at + lead.size();
-            const std::string name =
-                readme.substr(start, readme.find_first_of("\")\"", start) - start);
-            if (name.find("://") != std::string::npos || name.starts_with("#")) continue;
-            ++references;
-            EXPECT_TRUE(fs::is_regular_file(doc / name)) << name;
-        }
+    const std::string lead = "<img src=\"";
+    ASSERT_NE(readme.find(lead), std::string::npos) << "the README shows its picture";
+    for (std::size_t at = readme.find(lead); at != std::string::npos;
+         at = readme.find(lead, at + 1)) {
+        const std::size_t start = at + lead.size();
+        const std::string name = readme.substr(start, readme.find('"', start) - start);
+        EXPECT_TRUE(fs::is_regular_file(doc / name)) << name;
     }
-    EXPECT_GT(references, 0) << "the README shows its picture";
 }
 
 TEST_F(InstalledEditorTest, StartsInAnEmptyDirectoryAndQEndsWithZero) {
