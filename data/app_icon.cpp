@@ -17,7 +17,7 @@
 #include "files/formats/icon_file.h"
 #include "files/formats/memory_image.h"
 #include "platform/machine/graphics.h"
-#include "platform/scripted/screen_image.h"
+#include "platform/pictures/screen_image.h"
 #include "text13_2/frame.h"
 
 namespace {

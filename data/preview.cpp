@@ -19,7 +19,7 @@
 #include "platform/machine/console_font.h"
 #include "platform/machine/font.h"
 #include "platform/machine/graphics.h"
-#include "platform/scripted/screen_image.h"
+#include "platform/pictures/screen_image.h"
 #include "text13_2/frame.h"
 #include "text13_2/text.h"
 

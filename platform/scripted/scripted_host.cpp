@@ -6,7 +6,7 @@
 #include "platform/machine/keyboard.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/timing.h"
-#include "platform/scripted/screen_image.h"
+#include "platform/pictures/screen_image.h"
 #include "platform/system/errors.h"
 
 ScriptedHost::ScriptedHost(int pollsPerStep) : pollsPerStep_(pollsPerStep) {}

@@ -13,7 +13,7 @@
 #include "platform/machine/colour_registers.h"
 #include "platform/machine/console_font.h"
 #include "platform/machine/graphics.h"
-#include "platform/scripted/screen_image.h"
+#include "platform/pictures/screen_image.h"
 #include "platform/values/vga_palette.h"
 #include "tests/support/temp_directory.h"
 

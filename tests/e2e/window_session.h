@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/scripted/screen_image.h"
+#include "platform/pictures/screen_image.h"
 
 // What a real-window test needs: an X server of its own (Xvfb on a free display number), the
 // program under test running on it with its standard output read line by line, xdotool to drive

@@ -11,7 +11,7 @@
 
 #include "platform/machine/console_font.h"
 #include "platform/machine/machine.h"
-#include "platform/scripted/screen_image.h"
+#include "platform/pictures/screen_image.h"
 
 std::vector<std::uint8_t> spriteRecord(int width, int height, int firstColour) {
     std::vector<std::uint8_t> bytes = {

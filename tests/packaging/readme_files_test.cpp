@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "platform/scripted/screen_image.h"
+#include "platform/pictures/screen_image.h"
 #include "tests/packaging/packaging_test_support.h"
 #include "tests/support/temp_directory.h"
 

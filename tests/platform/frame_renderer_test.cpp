@@ -7,7 +7,7 @@
 
 #include "platform/machine/colour_registers.h"
 #include "platform/machine/console_font.h"
-#include "platform/scripted/screen_image.h"
+#include "platform/pictures/screen_image.h"
 #include "platform/values/rgb6.h"
 #include "platform/values/vga_palette.h"
 

@@ -12,7 +12,7 @@
 #include "platform/machine/mouse.h"
 #include "platform/machine/sound.h"
 #include "platform/machine/timing.h"
-#include "platform/scripted/screen_image.h"
+#include "platform/pictures/screen_image.h"
 #include "platform/system/errors.h"
 #include "tests/support/machine_test.h"
 #include "tests/support/temp_directory.h"

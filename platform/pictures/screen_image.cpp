@@ -1,4 +1,4 @@
-#include "platform/scripted/screen_image.h"
+#include "platform/pictures/screen_image.h"
 
 #include <png.h>
 
