@@ -31,7 +31,7 @@ build-asan: deps
 
 # The readers of outside bytes under libFuzzer (fuzz/README.md); clang only.
 deps-fuzz:
-	@scripts/install-deps.sh clang libclang-rt-14-dev
+	@scripts/install-deps.sh fuzz
 
 build-fuzz: deps-fuzz
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DPIXMINT_WERROR=ON -DPIXMINT_FUZZ=ON \
@@ -57,11 +57,12 @@ install: configure
 	cmake --build $(BUILD) -j $(JOBS) --target installation
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-# The Debian package of the same, checked by lintian.
+# The Debian package of the same, built with Debian's flags and stripped as Debian strips; lintian
+# shows every tag, pedantic and informational ones too, and any tag fails.
 deb: configure
 	cmake --build $(BUILD) -j $(JOBS) --target installation
 	cd $(BUILD) && cpack -G DEB
-	lintian --fail-on error $(BUILD)/pixmint_*.deb
+	lintian --pedantic --display-info --fail-on error,warning,info,pedantic $(BUILD)/pixmint_*.deb
 
 test: build build-asan build-fuzz web deps-web-test
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -87,11 +88,11 @@ bench-window: deps
 .PHONY: web serve-web deps-web deps-web-test bench-web
 
 deps-web:
-	@scripts/install-deps.sh emscripten
+	@scripts/install-deps.sh web
 
 # The web page's tests drive a headless Chromium through its DevTools protocol.
 deps-web-test:
-	@scripts/install-deps.sh chromium python3-websocket
+	@scripts/install-deps.sh web-test
 
 web: deps-web
 	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=MinSizeRel -DPIXMINT_WERROR=ON >/dev/null

@@ -2,6 +2,7 @@
 
 #include "convert/commands.h"
 #include "convert/conversion_errors.h"
+#include "convert/count_words.h"
 #include "convert/gif_import.h"
 #include "convert/layout_note.h"
 #include "convert/nearest_colour.h"
@@ -35,7 +36,8 @@ IndexedImage keptIndices(const std::string& name, const PngPicture& picture, con
     }
     if (differing > 0) {
         note(notes) << name << ": its own colours differ from the palette at " << differing
-                    << " of the indices it uses; the indices are kept\n";
+                    << " of the indices it uses; the indices are kept (use --remap to bring in "
+                    << "its colours instead)\n";
     }
     return image;
 }
@@ -91,8 +93,8 @@ IndexedImage nearestIndices(const std::string& name, const PngPicture& picture,
         inexact += !nearest.isExact(colour);
     }
     if (inexact > 0) {
-        note(notes) << name << ": " << inexact
-                    << " pixels have no exact colour in the palette and took the nearest\n";
+        note(notes) << name << ": " << counted(inexact, "pixel has", "pixels have")
+                    << " no exact colour in the palette and took the nearest\n";
     }
     return image;
 }
@@ -177,8 +179,8 @@ std::vector<std::uint8_t> bytesToAppendTo(const std::string& name, std::size_t a
         throw InputError(name + ": a stray byte after its last sprite; not appending to it");
     }
     if (file.sprites.size() + adding > spriteSlots) {
-        throw InputError(name + " holds " + std::to_string(file.sprites.size()) + " sprites; " +
-                         std::to_string(adding) + " more would pass the " +
+        throw InputError(name + " holds " + counted(file.sprites.size(), "sprite", "sprites") +
+                         "; " + std::to_string(adding) + " more would pass the " +
                          std::to_string(spriteSlots) + " a sprite file holds");
     }
     return file.bytes;

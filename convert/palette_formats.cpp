@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "convert/conversion_errors.h"
+#include "convert/count_words.h"
 #include "convert/notes.h"
 #include "convert/palette_text_formats.h"
 #include "convert/png_io.h"
@@ -126,8 +127,10 @@ PaletteFileContents readPaletteFile(const std::string& name) {
 ColourList keptColours(const std::string& name, const PaletteFileContents& contents,
                        std::ostream& notes) {
     if (contents.componentsAbove63 > 0) {
-        note(notes) << name << ": " << contents.componentsAbove63
-                    << " components above 63 keep only their low 6 bits\n";
+        note(notes) << name << ": "
+                    << counted(contents.componentsAbove63, "component above 63 keeps only its",
+                               "components above 63 keep only their")
+                    << " low 6 bits\n";
     }
     if (contents.transparency) {
         note(notes) << name << ": the transparency of the PNG's palette is not kept\n";
@@ -154,8 +157,8 @@ Palette registersOfColours(const std::string& name, const ColourList& colours,
                     << " changed " << rounded << " of " << 3 * count << " components\n";
     }
     if (count < registerCount) {
-        note(notes) << name << " has " << count << " colours; registers " << count
-                    << " to 255 are black\n";
+        note(notes) << name << " has " << counted(count, "colour", "colours") << "; registers "
+                    << count << " to 255 are black\n";
     }
     return palette;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "convert/conversion_errors.h"
+#include "convert/count_words.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ ColourList parseJascPalette(std::string_view text) {
     for (std::size_t i = 3; colours.size() < static_cast<std::size_t>(*count); ++i) {
         if (i >= lines.size()) {
             throw InputError("the file ends after " + std::to_string(colours.size()) + " of " +
-                             std::to_string(*count) + " colours");
+                             counted(static_cast<std::size_t>(*count), "colour", "colours"));
         }
         std::string_view line = lines[i];
         if (line.empty()) continue;

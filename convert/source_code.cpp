@@ -5,6 +5,8 @@
 #include <iomanip>
 #include <sstream>
 
+#include "convert/count_words.h"
+
 namespace {
 
 // Values per source line, so that a wide sprite's row does not make one line of thousands.
@@ -27,10 +29,6 @@ std::string commentSafe(const std::string& fileName) {
         if (!isNameCharacter(c) && c != '.' && c != '-' && c != ' ') c = '?';
     }
     return shown;
-}
-
-std::string spriteCountText(std::size_t count) {
-    return std::to_string(count) + (count == 1 ? " sprite" : " sprites");
 }
 
 // Each row of the sprite on lines of its own, at most valuesPerLine values a line, each value
@@ -84,8 +82,9 @@ std::string cHeaderText(const SourceCodeInput& input) {
     const std::string& name = input.name;
     const std::string guard = includeGuardOf(input.outputFile);
     std::ostringstream out;
-    out << "/* " << commentSafe(input.outputFile) << ": " << spriteCountText(input.sprites.size())
-        << " of " << commentSafe(input.sourceFile) << ", made by pixmint-convert.\n"
+    out << "/* " << commentSafe(input.outputFile) << ": "
+        << counted(input.sprites.size(), "sprite", "sprites") << " of "
+        << commentSafe(input.sourceFile) << ", made by pixmint-convert.\n"
         << "   Each sprite is its width, its height and its pixels: one palette index a\n"
         << "   pixel, row by row from the top, each row from left to right. */\n"
         << "#ifndef " << guard << "\n#define " << guard << "\n\n"
@@ -119,8 +118,9 @@ std::string cHeaderText(const SourceCodeInput& input) {
 std::string nasmSourceText(const SourceCodeInput& input) {
     const std::string& name = input.name;
     std::ostringstream out;
-    out << "; " << commentSafe(input.outputFile) << ": " << spriteCountText(input.sprites.size())
-        << " of " << commentSafe(input.sourceFile) << ", made by pixmint-convert.\n"
+    out << "; " << commentSafe(input.outputFile) << ": "
+        << counted(input.sprites.size(), "sprite", "sprites") << " of "
+        << commentSafe(input.sourceFile) << ", made by pixmint-convert.\n"
         << "; Each sprite as the sprite file holds it: its width and its height as words,\n"
         << "; then its pixels, one palette index a byte, row by row from the top, each row\n"
         << "; from left to right.\n\n"

@@ -74,7 +74,8 @@ std::optional<std::uint8_t> glyphHeader(const std::string& line) {
 
 std::uint8_t glyphRow(const std::string& row, int lineNumber) {
     if (static_cast<int>(row.size()) != glyphSide) {
-        throw ArtError{"a glyph row has " + std::to_string(row.size()) + " cells, expected 6",
+        throw ArtError{"a glyph row has " + std::to_string(row.size()) +
+                           (row.size() == 1 ? " cell" : " cells") + ", expected 6",
                        lineNumber};
     }
     std::uint8_t bits = 0;
@@ -108,7 +109,8 @@ std::vector<std::uint8_t> parseFont(const ArtFile& art) {
         for (int r = 0; r < glyphSide; ++r) {
             const int at = i + 1 + r;
             if (at >= count || art.lines[at].empty()) {
-                throw ArtError{"glyph " + name + " has " + std::to_string(r) + " rows, expected 6",
+                throw ArtError{"glyph " + name + " has " + std::to_string(r) +
+                                   (r == 1 ? " row" : " rows") + ", expected 6",
                                i + 1};
             }
             table[*code * glyphSide + r] = glyphRow(art.lines[at], at + 1);

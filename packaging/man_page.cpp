@@ -1,20 +1,33 @@
-// Turns a section of the README that is written as a manual page into troff for man(1):
+// Writes a manual page from a troff template and the README, so that what both say is written
+// once, in the README:
 //
-//     man_page README.md HEADING TITLE SECTION FOOTER OUTPUT
+//     man_page TEMPLATE README OUTPUT
 //
-// takes the lines after the line "### HEADING" up to the next heading of level 2 or 3 and writes
-// them as page TITLE(SECTION). The Markdown that such a section uses: "#### NAME" headings, plain
-// paragraphs, "- " lists whose items go on in indented lines, ``` blocks, `code` and **bold**.
-// A first paragraph "`name` - what it does" under NAME becomes the whatis line. Ends with exit
-// code 1 when the heading is missing, so that a renamed section stops the build.
+// copies the template and puts in place of each of its directive lines a part of the README,
+// found by its heading (of any level; the part ends at the next heading of that level or above):
+//
+//     .\" README page: HEADING     the part as sections of a manual page: "#### NAME" headings,
+//                                  plain paragraphs, "- " lists whose items go on in indented
+//                                  lines, ``` blocks, `code` and **bold**; a first paragraph
+//                                  "`name` - what it does" under NAME becomes the whatis line
+//     .\" README text: HEADING     the paragraphs and lists of the part, the same way
+//     .\" README table: HEADING    the one table of the part, a tagged paragraph a row: the
+//                                  first cell in bold, the second as a sentence
+//
+// Ends with exit code 1 when a heading or a table is missing, so that a renamed part stops the
+// build.
 
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
+
+using Lines = std::vector<std::string>;
 
 // Characters troff would take as its own: the backslash always, and in code the hyphen, which
 // must stay a minus sign so that options can be copied.
@@ -66,7 +79,8 @@ std::string textLine(const std::string& line) {
 
 std::string trimmed(const std::string& line) {
     const std::size_t start = line.find_first_not_of(' ');
-    return start == std::string::npos ? "" : line.substr(start);
+    if (start == std::string::npos) return "";
+    return line.substr(start, line.find_last_not_of(' ') - start + 1);
 }
 
 std::string upper(std::string text) {
@@ -74,11 +88,35 @@ std::string upper(std::string text) {
     return text;
 }
 
-std::string manPage(const std::vector<std::string>& lines, const std::string& title,
-                    const std::string& section, const std::string& footer) {
+// The level of a Markdown heading line ("### x" is 3), 0 for other lines.
+int headingLevel(const std::string& line) {
+    const std::size_t hashes = line.find_first_not_of('#');
+    return hashes > 0 && hashes != std::string::npos && line[hashes] == ' '
+               ? static_cast<int>(hashes)
+               : 0;
+}
+
+// The lines under the heading, up to the next heading of its level or above.
+Lines partOf(const Lines& readme, const std::string& heading) {
+    for (std::size_t i = 0; i < readme.size(); ++i) {
+        const int level = headingLevel(readme[i]);
+        if (level == 0 || readme[i].substr(static_cast<std::size_t>(level) + 1) != heading) {
+            continue;
+        }
+        Lines part;
+        for (std::size_t k = i + 1; k < readme.size(); ++k) {
+            const int next = headingLevel(readme[k]);
+            if (next > 0 && next <= level) break;
+            part.push_back(readme[k]);
+        }
+        return part;
+    }
+    throw std::runtime_error("no heading \"" + heading + "\"");
+}
+
+// Paragraphs, lists, code blocks and "#### " headings as troff.
+std::string sections(const Lines& lines) {
     std::ostringstream out;
-    out << ".TH " << upper(title) << ' ' << section << " \"\" \"" << footer
-        << "\" \"User Commands\"\n";
     std::string heading;
     bool inCode = false, inItem = false, paragraphOpen = false;
     std::string paragraph;  // the lines of the paragraph or item being gathered, joined
@@ -135,31 +173,127 @@ std::string manPage(const std::vector<std::string>& lines, const std::string& ti
     return out.str();
 }
 
+// The cells of a table row "| a | b |"; a "\|" stays in its cell as "|".
+std::vector<std::string> cellsOf(const std::string& row) {
+    std::vector<std::string> cells;
+    std::string cell;
+    for (std::size_t i = 1; i < row.size(); ++i) {
+        if (row[i] == '\\' && i + 1 < row.size() && row[i + 1] == '|') {
+            cell += '|';
+            ++i;
+        } else if (row[i] == '|') {
+            cells.push_back(trimmed(cell));
+            cell.clear();
+        } else {
+            cell += row[i];
+        }
+    }
+    return cells;
+}
+
+// The text of a cell as a sentence: a capital first and a full stop last.
+std::string sentence(std::string text) {
+    if (!text.empty())
+        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    if (!text.empty() && text.back() != '.' && text.back() != '!' && text.back() != '?') {
+        text += '.';
+    }
+    return text;
+}
+
+// The one table of the lines, its header row left out, as tagged paragraphs.
+std::string table(const Lines& lines, const std::string& heading) {
+    std::vector<std::vector<std::string>> rows;
+    Lines rowLines;
+    bool seen = false, ended = false;
+    for (const std::string& line : lines) {
+        if (!line.starts_with("|")) {
+            ended = ended || seen;
+            continue;
+        }
+        if (ended) throw std::runtime_error("more than one table under \"" + heading + "\"");
+        seen = true;
+        rows.push_back(cellsOf(line));
+        rowLines.push_back(line);
+    }
+    if (rows.size() < 2 || rows[1].empty() || !rows[1][0].starts_with("---")) {
+        throw std::runtime_error("no table under \"" + heading + "\"");
+    }
+    std::ostringstream out;
+    for (std::size_t r = 2; r < rows.size(); ++r) {
+        if (rows[r].size() != 2) {
+            throw std::runtime_error("a row of the table under \"" + heading +
+                                     "\" has not two cells: " + rowLines[r]);
+        }
+        out << ".TP\n"
+            << textLine("\\fB" + escaped(rows[r][0], true) + "\\fR") << '\n'
+            << textLine(withMarkup(sentence(rows[r][1]))) << '\n';
+    }
+    return out.str();
+}
+
+// The directive's kind and heading, when the template line is one.
+std::optional<std::pair<std::string, std::string>> directive(const std::string& line) {
+    const std::string lead = ".\\\" README ";
+    if (!line.starts_with(lead)) return std::nullopt;
+    const std::size_t colon = line.find(": ", lead.size());
+    if (colon == std::string::npos) return std::nullopt;
+    return std::pair{line.substr(lead.size(), colon - lead.size()), line.substr(colon + 2)};
+}
+
+std::string filled(const Lines& templateLines, const Lines& readme) {
+    std::ostringstream out;
+    for (const std::string& line : templateLines) {
+        const auto wanted = directive(line);
+        if (!wanted) {
+            out << line << '\n';
+            continue;
+        }
+        const auto& [kind, heading] = *wanted;
+        const Lines part = partOf(readme, heading);
+        if (kind == "page" || kind == "text") {
+            out << sections(part);
+        } else if (kind == "table") {
+            out << table(part, heading);
+        } else {
+            throw std::runtime_error("unknown directive: " + line);
+        }
+    }
+    return out.str();
+}
+
+std::optional<Lines> readLines(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) return std::nullopt;
+    Lines lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 7) {
-        std::cerr << "usage: " << argv[0] << " README HEADING TITLE SECTION FOOTER OUTPUT\n";
+    if (argc != 4) {
+        std::cerr << "usage: " << argv[0] << " TEMPLATE README OUTPUT\n";
         return 2;
     }
-    std::ifstream in(argv[1]);
-    const std::string heading = std::string("### ") + argv[2];
-    std::vector<std::string> lines;
-    bool inside = false, found = false;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line == heading) {
-            inside = found = true;
-            continue;
-        }
-        if (inside && (line.starts_with("## ") || line.starts_with("### "))) inside = false;
-        if (inside) lines.push_back(line);
-    }
-    if (!found) {
-        std::cerr << argv[1] << ": no section \"" << heading << "\"\n";
+    const auto templateLines = readLines(argv[1]);
+    const auto readme = readLines(argv[2]);
+    if (!templateLines || !readme) {
+        std::cerr << argv[0] << ": cannot read " << (templateLines ? argv[2] : argv[1]) << '\n';
         return 1;
     }
-    std::ofstream out(argv[6]);
-    out << manPage(lines, argv[3], argv[4], argv[5]);
+    std::string page;
+    try {
+        page = filled(*templateLines, *readme);
+    } catch (const std::runtime_error& error) {
+        std::cerr << argv[2] << ": " << error.what() << '\n';
+        return 1;
+    }
+    std::ofstream out(argv[3]);
+    out << page;
     return out ? 0 : 1;
 }

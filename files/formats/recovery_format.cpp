@@ -104,7 +104,8 @@ std::variant<RecoveredWork, std::string> parseBody(std::span<const std::uint8_t>
     }
     if (static_cast<int>(contents.records.size()) != sprites) {
         return "it holds " + std::to_string(contents.records.size()) +
-               " sprite records where it should hold " + std::to_string(sprites) + ".";
+               (contents.records.size() == 1 ? " sprite record" : " sprite records") +
+               " where it should hold " + std::to_string(sprites) + ".";
     }
     if (contents.cutShort || contents.moreThanSlots || !endsWithWholeRecord(records))
         return std::string("its last sprite record does not end where the copy does.");
@@ -142,10 +143,12 @@ std::variant<RecoveredWork, std::string> parseRecoveryCopy(std::span<const std::
     const std::uint32_t length = *header.word(4), check = *header.word(4);
     const std::size_t have = bytes.size() - headerSize;
     if (have < length) {
-        return "it ends " + std::to_string(length - have) + " bytes early.";
+        return "it ends " + std::to_string(length - have) +
+               (length - have == 1 ? " byte" : " bytes") + " early.";
     }
     if (have > length) {
-        return "it has " + std::to_string(have - length) + " bytes more than it should.";
+        return "it has " + std::to_string(have - length) +
+               (have - length == 1 ? " byte" : " bytes") + " more than it should.";
     }
     const auto body = bytes.subspan(headerSize);
     if (crc32(body) != check) return std::string("its bytes are not those that were written.");

@@ -41,7 +41,8 @@ void UninstallHost(const Host& host) {
 }
 
 Host& CurrentHost() {
-    if (installedHost == nullptr) throw PlatformError(error_number::badValue, "no host installed");
+    if (installedHost == nullptr)
+        throw PlatformError(error_number::badValue, "the machine has no host");
     return *installedHost;
 }
 

@@ -127,7 +127,8 @@ TEST(Import, IndexedPngKeepsItsIndicesAtAnyDepthAndInterlaced) {
     // Its colours are not those of the default palette, and it is told so.
     EXPECT_EQ(result.err,
               "pixmint-convert: note: in.png: its own colours differ from the palette at 14 of "
-              "the indices it uses; the indices are kept\n");
+              "the indices it uses; the indices are kept (use --remap to bring in its colours "
+              "instead)\n");
 }
 
 // --remap takes an indexed PNG by its colours: each colour it uses goes to the nearest register

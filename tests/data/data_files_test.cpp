@@ -217,8 +217,11 @@ TEST(Generator, FaultyArtNamesFileAndLineAndWritesNothing) {
     const Case cases[] = {
         {glyphA, icons, ""},
         {"glyph 'A'\n.###...\n", icons, "font.txt:2: error: a glyph row has 7 cells, expected 6"},
+        {"glyph 'A'\n#\n", icons, "font.txt:2: error: a glyph row has 1 cell, expected 6"},
         {"; comment\nglyph 'A'\n.###..\n#..x#.\n", icons, "font.txt:4: error: unknown cell 'x'"},
-        {"glyph 'A'\n.###..\n#...#.\n\n", icons, "font.txt:1: error: glyph 'A' has 2 rows"},
+        {"glyph 'A'\n.###..\n#...#.\n\n", icons,
+         "font.txt:1: error: glyph 'A' has 2 rows, expected 6"},
+        {"glyph 'A'\n.###..\n\n", icons, "font.txt:1: error: glyph 'A' has 1 row, expected 6"},
         {glyphA + "......\n", icons, "font.txt:8: error: glyph 'A' has more than 6 rows"},
         {glyphA + "\n" + glyphA, icons, "font.txt:9: error: glyph 'A' is drawn twice"},
         {glyphA, replaceIcon12(".x\n"), "icons.txt:37: error: unknown colour character 'x'"},

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -101,8 +102,25 @@ TEST_F(InstalledEditorTest, HoldsBothProgramsTheirDataTheDesktopEntryIconAndManu
           "share/pixmint/icons.bsv", "share/pixmint/MAIN.PAL", "share/applications/pixmint.desktop",
           "share/icons/hicolor/32x32/apps/pixmint.png",
           "share/icons/hicolor/256x256/apps/pixmint.png", "share/man/man1/pixmint.1.gz",
-          "share/man/man1/pixmint-convert.1.gz", "share/doc/pixmint/README.md"}) {
+          "share/man/man1/pixmint-convert.1.gz", "share/doc/pixmint/README.md",
+          "share/doc/pixmint/copyright"}) {
         EXPECT_TRUE(fs::is_regular_file(prefix() / file)) << file;
+    }
+}
+
+// Every picture the installed README shows is installed beside it. (Its links to documents of
+// the sources, for those who build pixmint, are checked in the sources.)
+TEST_F(InstalledEditorTest, TheReadmeShowsEveryPictureItNames) {
+    const fs::path doc = prefix() / "share" / "doc" / "pixmint";
+    std::ifstream in(doc / "README.md");
+    const std::string readme{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string lead = "<img src=\"";
+    ASSERT_NE(readme.find(lead), std::string::npos) << "the README shows its picture";
+    for (std::size_t at = readme.find(lead); at != std::string::npos;
+         at = readme.find(lead, at + 1)) {
+        const std::size_t start = at + lead.size();
+        const std::string name = readme.substr(start, readme.find('"', start) - start);
+        EXPECT_TRUE(fs::is_regular_file(doc / name)) << name;
     }
 }
 
@@ -208,7 +226,12 @@ TEST_F(InstalledEditorTest, ThePackageUnpackedAnywhereStartsAndNamesItsLibraries
     for (const char* library : {"libsdl2-2.0-0 ", "libpng16-16 ", "libc6 "}) {
         EXPECT_NE(depends.find(library), std::string::npos) << library << " in " << depends;
     }
-    EXPECT_EQ(runProgram({"lintian", "--fail-on", "error", package.string()}).exitCode, 0);
+    // As make deb checks it: every tag shown, and none, not even the informational ones that
+    // tell of a program built without Debian's hardening or stripped less than Debian strips.
+    const Finished lintian = runProgram({"lintian", "--pedantic", "--display-info", "--fail-on",
+                                         "error,warning,info,pedantic", package.string()});
+    EXPECT_EQ(lintian.exitCode, 0) << lintian.output << lintian.errors;
+    EXPECT_EQ(lintian.output, "");
 
     const fs::path root = directory.path() / "unpacked";
     ASSERT_EQ(RunCommandLine({"dpkg-deb", "-x", package.string(), root.string()}, {}), 0);

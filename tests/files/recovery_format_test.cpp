@@ -102,7 +102,13 @@ TEST(RecoveryFormat, DamagedCopiesAreRefusedWithTheReasonInWords) {
         {"another file", [](auto& b) { b[0] = 'Q'; }, "it is not a recovery copy of pixmint."},
         {"cut inside the header", [](auto& b) { b.resize(12); }, "it ends inside its header."},
         {"cut short", [](auto& b) { b.resize(b.size() - 10); }, "it ends 10 bytes early."},
-        {"bytes added", [](auto& b) { b.push_back(0); }, "it has 1 bytes more than it should."},
+        {"cut short by a byte", [](auto& b) { b.pop_back(); }, "it ends 1 byte early."},
+        {"a byte added", [](auto& b) { b.push_back(0); }, "it has 1 byte more than it should."},
+        {"bytes added",
+         [](auto& b) {
+             b.insert(b.end(), {0, 0});
+         },
+         "it has 2 bytes more than it should."},
         {"a byte changed", [](auto& b) { b[b.size() - 3] ^= 1; },
          "its bytes are not those that were written."},
         {"21 sprites",
@@ -159,7 +165,7 @@ TEST(RecoveryFormat, DamagedCopiesAreRefusedWithTheReasonInWords) {
              b.resize(records + 4 + 1 * 62);  // sprite 1 is 1 × 62
              sealBody(b);
          },
-         "it holds 1 sprite records where it should hold 2."},
+         "it holds 1 sprite record where it should hold 2."},
         {"a stray byte after the records",
          [](auto& b) {
              b.push_back(7);

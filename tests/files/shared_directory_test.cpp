@@ -389,8 +389,9 @@ TEST_F(SharedDirectory, ALinkPlantedAtARandomMomentOfTheSaveNeverRedirectsIt) {
         if (planter == 0) {
             becomeTheOtherUser();
             std::this_thread::sleep_for(wait);
-            ::symlink(secret.c_str(), operation.file.c_str());
-            ::_exit(0);
+            // Too late, when the owner's file is already there, the link is refused: a trial
+            // either way.
+            ::_exit(::symlink(secret.c_str(), operation.file.c_str()) == 0 ? 0 : 1);
         }
         const ChildOutcome outcome = runAsOwner(operation, [] {});
         ::waitpid(planter, nullptr, 0);

@@ -5,12 +5,15 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -155,10 +158,74 @@ ChildOutcome runInChild(const ChildLimits& limits, const std::function<std::stri
     });
 }
 
+namespace {
+
+// Whether the user (with the group of the same number and no other) may run the program: every
+// folder above it searchable, the file itself executable, by the bits that apply to that user.
+bool runnableBy(const std::filesystem::path& program, uid_t user) {
+    const auto allows = [user](const std::filesystem::path& path, mode_t ownerBit) {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0) return false;
+        const mode_t bit = info.st_uid == user   ? ownerBit
+                           : info.st_gid == user ? ownerBit >> 3
+                                                 : ownerBit >> 6;
+        return (info.st_mode & bit) != 0;
+    };
+    const std::filesystem::path whole = std::filesystem::absolute(program);
+    for (std::filesystem::path folder = whole.parent_path();; folder = folder.parent_path()) {
+        if (!allows(folder, S_IXUSR)) return false;
+        if (folder == folder.root_path()) break;
+    }
+    return allows(whole, S_IXUSR);
+}
+
+// A copy of the program in a folder of its own that every user may enter, for a user who may
+// not reach the program where it lies (a build tree in a private home); removed with the object.
+class ReachableCopy {
+  public:
+    explicit ReachableCopy(const std::string& program) {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "pixmint-program-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        folder_ = pattern;
+        std::filesystem::permissions(folder_, std::filesystem::perms(0755));
+        path_ = folder_ / std::filesystem::path(program).filename();
+        std::filesystem::copy_file(program, path_);
+        std::filesystem::permissions(path_, std::filesystem::perms(0755));
+    }
+    ~ReachableCopy() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    ReachableCopy(const ReachableCopy&) = delete;
+    ReachableCopy& operator=(const ReachableCopy&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path folder_;
+    std::filesystem::path path_;
+};
+
+}  // namespace
+
 ChildOutcome runProgramInChild(const ChildLimits& limits, const std::vector<std::string>& command,
                                const std::vector<std::string>& environment) {
+    std::vector<std::string> words = command;
+    std::optional<ReachableCopy> copy;
+    if (limits.user && !runnableBy(command.at(0), *limits.user)) {
+        copy.emplace(command[0]);
+        if (!runnableBy(copy->path(), *limits.user)) {
+            ChildOutcome outcome;
+            outcome.programReachable = false;
+            outcome.report = "user " + std::to_string(*limits.user) + " can run neither " +
+                             command[0] + " nor a copy in " + copy->path().parent_path().string();
+            return outcome;
+        }
+        words[0] = copy->path().string();
+    }
     std::vector<char*> arguments;
-    for (const std::string& word : command) arguments.push_back(const_cast<char*>(word.c_str()));
+    for (const std::string& word : words) arguments.push_back(const_cast<char*>(word.c_str()));
     arguments.push_back(nullptr);
     return inChild(limits, [&](int report) {
         // Standard error goes to the report; the pipe's own end closes at the exec.

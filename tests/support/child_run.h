@@ -27,8 +27,11 @@ struct ChildLimits {
 
 struct ChildOutcome {
     bool userSwitched = true;  // false: the switch of user was refused, nothing ran
-    bool finished = false;     // ended on its own within the time
-    int exitCode = -1;         // when it ended by exit: 0 when the body returned, 1 when it threw
+    // false: the program could not be put where the user may run it (the report says why), and
+    // nothing ran
+    bool programReachable = true;
+    bool finished = false;  // ended on its own within the time
+    int exitCode = -1;      // when it ended by exit: 0 when the body returned, 1 when it threw
     std::chrono::milliseconds took{};
     long memoryGrowthKilobytes = 0;  // of the peak resident memory, from the child's start
     std::string report;              // what the body gave back
@@ -39,7 +42,9 @@ struct ChildOutcome {
 ChildOutcome runInChild(const ChildLimits& limits, const std::function<std::string()>& body);
 
 // Runs a program with its arguments in a child under the limits; the report holds its standard
-// error. Extra environment variables are given as "NAME=value".
+// error. Extra environment variables are given as "NAME=value". A program that the user of the
+// limits may not reach where it lies (a build tree in a private folder) runs as a copy in a
+// folder that every user may enter; only the program is copied.
 ChildOutcome runProgramInChild(const ChildLimits& limits, const std::vector<std::string>& command,
                                const std::vector<std::string>& environment = {});
 
