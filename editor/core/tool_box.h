@@ -23,6 +23,7 @@ enum class Tool {
     scrollDown,
     mirrorColumns,
     mirrorRows,
+    count,  // not a tool: the number of tools, so it stays last
 };
 
 struct ToolButton {
@@ -53,6 +54,7 @@ inline constexpr std::array toolButtons{
 constexpr std::size_t toolIndex(Tool tool) {
     return static_cast<std::size_t>(tool);
 }
+static_assert(toolButtons.size() == toolIndex(Tool::count), "toolButtons: a tool without a button");
 
 constexpr const ToolButton& toolButton(Tool tool) {
     return toolButtons[toolIndex(tool)];

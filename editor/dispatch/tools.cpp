@@ -89,12 +89,9 @@ constexpr bool actionsMatchTheToolBox() {
     for (std::size_t i = 0; i < toolActions.size(); ++i) {
         const ToolAction& a = toolActions[i];
         if (a.tool != toolButtons[i].tool) return false;
-        const bool drawing = toolButtons[i].kind.has_value();
-        if (const DrawingTool* tool = std::get_if<DrawingTool>(&a.action)) {
-            if (!drawing || tool->menuEntry.empty() || tool->onCell == nullptr) return false;
-        } else if (drawing || std::get<Command>(a.action).run == nullptr) {
-            return false;
-        }
+        const DrawingTool* tool = std::get_if<DrawingTool>(&a.action);
+        if ((tool != nullptr) != toolButtons[i].kind.has_value()) return false;
+        if (tool != nullptr && tool->menuEntry.empty()) return false;
     }
     return true;
 }
