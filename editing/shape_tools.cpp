@@ -1,6 +1,7 @@
 #include "editing/shape_tools.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 
 #include "editing/sprite_cell.h"
@@ -20,13 +21,18 @@ constexpr std::uint16_t dottedLine = 0xAAAA;
 
 LineKind shapeKind() {
     switch (editor.currentTool) {
+        case lineTool:
+            return LineKind::line;
         case emptyBoxTool:
             return LineKind::boxOutline;
         case filledBoxTool:
             return LineKind::filledBox;
-        default:
-            return LineKind::line;
+        case pencilTool:
+        case selectAreaTool:
+            break;
     }
+    assert(!"dragShape draws for the shape tools only");
+    return LineKind::line;
 }
 
 // The sprite becomes the image plus the shape, drawn at 1:1 on the screen by the display's own

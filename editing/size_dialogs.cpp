@@ -1,7 +1,9 @@
 #include "editing/size_dialogs.h"
 
 #include <cmath>
+#include <string_view>
 
+#include "editing/size_dialog_places.h"
 #include "editor/core/editor.h"
 #include "editor/core/grid.h"
 #include "editor/core/modal.h"
@@ -17,39 +19,45 @@ constexpr int textColour = 0;
 constexpr int faceColour = 7;
 constexpr int leftButton = 1;
 
-// The pick area: 64 × 64 pixels whose top-left pixel is the top-left pixel of the sprite.
-constexpr int pickLeft = 75;
-constexpr int pickTop = 45;
-constexpr int pickRight = 138;
-constexpr int pickBottom = 108;
+namespace places = size_dialog;
+
+constexpr ScreenRect pickArea = places::pickArea;
+constexpr int pickLeft = pickArea.left;
+constexpr int pickTop = pickArea.top;
+constexpr int largestSize = pickArea.width();  // and its height: the largest sprite side
 
 enum class SizeChange { crop, stretch };
 
 struct PickedSize {
     int width;
     int height;
+    bool operator==(const PickedSize&) const = default;
 };
 
+void drawText(std::string_view text, ScreenCorner at) {
+    DrawText(text, at.x, at.y, textColour);
+}
+
 void drawSizes(const PickedSize& size, int colour) {
-    DrawNumber(size.height, 160, 68, colour);
-    DrawNumber(size.width, 160, 93, colour);
+    DrawNumber(size.height, places::heightNumber.x, places::heightNumber.y, colour);
+    DrawNumber(size.width, places::widthNumber.x, places::widthNumber.y, colour);
 }
 
 void drawDialog(SizeChange change, const PickedSize& size) {
-    DrawFrame(70, 30, 129, 124, raised);
-    DrawFrame(71, 31, 127, 9, pressed);
+    DrawFrame(places::panel, raised);
+    DrawFrame(places::titleBar, pressed);
     if (change == SizeChange::crop) {
-        DrawText("SET SPRITE SIZE", 90, 33, textColour);
+        drawText("SET SPRITE SIZE", places::setSizeTitle);
     } else {
-        DrawText("STRETCH SPRITE", 93, 33, textColour);
+        drawText("STRETCH SPRITE", places::stretchTitle);
     }
-    DrawFrame(74, 44, 65, 65, pressed);
+    DrawFrame(places::pickFrame, pressed);
     PutImage(pickLeft, pickTop, currentSpriteImage());
-    DrawText("HEIGHT:", 146, 60, textColour);
-    DrawText("WIDTH:", 150, 85, textColour);
+    drawText("HEIGHT:", places::heightLabel);
+    drawText("WIDTH:", places::widthLabel);
     drawSizes(size, textColour);
-    DrawButton(86, 137, "  OK  ", raised);
-    DrawButton(140, 137, "CANCEL", raised);
+    DrawButton(places::okButton, raised);
+    DrawButton(places::cancelButton, raised);
 }
 
 void filledBox(int x1, int y1, int x2, int y2, int colour) {
@@ -58,10 +66,10 @@ void filledBox(int x1, int y1, int x2, int y2, int colour) {
 
 // The pick area outside the new size goes back to the panel's face.
 void coverOutside(const PickedSize& size) {
-    if (size.width < 64)
-        filledBox(pickLeft + size.width, pickTop, pickRight, pickBottom, faceColour);
-    if (size.height < 64)
-        filledBox(pickLeft, pickTop + size.height, pickRight, pickBottom, faceColour);
+    if (size.width < largestSize)
+        filledBox(pickLeft + size.width, pickTop, pickArea.right, pickArea.bottom, faceColour);
+    if (size.height < largestSize)
+        filledBox(pickLeft, pickTop + size.height, pickArea.right, pickArea.bottom, faceColour);
 }
 
 void previewCrop(const PickedSize& size) {
@@ -98,8 +106,9 @@ void previewStretch(const PickedSize& size) {
     }
 }
 
-bool inPickArea(const MouseReading& m) {
-    return m.x >= pickLeft && m.x <= pickRight && m.y >= pickTop && m.y <= pickBottom;
+// The size a press on a point of the pick area picks.
+PickedSize sizeAt(const MouseReading& m) {
+    return {m.x - pickLeft + 1, m.y - pickTop + 1};
 }
 
 // The picked rectangle becomes the current sprite; a size of 0 (only possible when the sprite
@@ -122,16 +131,16 @@ void runSizeDialog(SizeChange change) {
     MouseShow();
     for (;;) {
         if (escapeTyped()) {
-            DrawButton(140, 137, "CANCEL", pressed);
+            DrawButton(places::cancelButton, pressed);
             waitForRelease();
             return;
         }
         const MouseReading m = MouseState();
         if (m.buttons != leftButton) continue;
-        if (inPickArea(m) && (m.y - 44 != size.height || m.x - 74 != size.width)) {
+        if (pickArea.contains(m.x, m.y) && sizeAt(m) != size) {
             MouseHide();
             drawSizes(size, faceColour);
-            size = {m.x - 74, m.y - 44};
+            size = sizeAt(m);
             drawSizes(size, textColour);
             if (change == SizeChange::crop) {
                 previewCrop(size);
@@ -140,15 +149,14 @@ void runSizeDialog(SizeChange change) {
             }
             MouseShow();
         }
-        if (m.y < 138 || m.y > 145) continue;
-        if (m.x >= 87 && m.x <= 127) {
+        if (places::okButton.press.contains(m.x, m.y)) {
             takePickedSize(size);
-            DrawButton(86, 137, "  OK  ", pressed);
+            DrawButton(places::okButton, pressed);
             waitForRelease();
             return;
         }
-        if (m.x >= 141 && m.x <= 181) {
-            DrawButton(140, 137, "CANCEL", pressed);
+        if (places::cancelButton.press.contains(m.x, m.y)) {
+            DrawButton(places::cancelButton, pressed);
             waitForRelease();
             return;
         }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "editing/size_dialogs.h"
+#include "editing/sprite_information_places.h"
 #include "editor/core/editor.h"
 #include "editor/core/grid.h"
 #include "editor/core/modal.h"
@@ -13,6 +14,8 @@
 #include "text13_2/text.h"
 
 namespace {
+
+namespace places = sprite_information_dialog;
 
 constexpr int textColour = 0;
 constexpr int dimensionColour = 8;
@@ -27,40 +30,42 @@ int digitCount(int value) {
 }
 
 // The width as a dimension line under the sprite's frame, arrow heads at both ends, with the
-// number centred under it.
-void drawWidthDimension(int w, int h) {
-    const int y = h + 50, right = 76 + w;
-    line(75, y, right, y);
-    line(75, y, 77, y + 2);
-    line(75, y, 77, y - 2);
-    line(right, y, right - 2, y + 2);
-    line(right, y, right - 2, y - 2);
-    DrawNumber(w, 76 + w / 2 - 3 * digitCount(w), h + 53, textColour);
+// number centred under the sprite.
+void drawWidthDimension(const ScreenRect& frame, int w) {
+    const int y = frame.bottom + 4;
+    line(frame.left, y, frame.right, y);
+    line(frame.left, y, frame.left + 2, y + 2);
+    line(frame.left, y, frame.left + 2, y - 2);
+    line(frame.right, y, frame.right - 2, y + 2);
+    line(frame.right, y, frame.right - 2, y - 2);
+    DrawNumber(w, frame.left + 1 + w / 2 - 3 * digitCount(w), frame.bottom + 7, textColour);
 }
 
 // The height as a dimension line right of the frame, with the number beside its middle.
-void drawHeightDimension(int w, int h) {
-    const int x = w + 80, bottom = 46 + h;
-    line(x, 45, x, bottom);
-    line(x, 45, x + 2, 47);
-    line(x, 45, x - 2, 47);
-    line(x, bottom, x + 2, bottom - 2);
-    line(x, bottom, x - 2, bottom - 2);
-    DrawNumber(h, w + 83, h / 2 + 42, textColour);
+void drawHeightDimension(const ScreenRect& frame, int h) {
+    const int x = frame.right + 4;
+    line(x, frame.top, x, frame.bottom);
+    line(x, frame.top, x + 2, frame.top + 2);
+    line(x, frame.top, x - 2, frame.top + 2);
+    line(x, frame.bottom, x + 2, frame.bottom - 2);
+    line(x, frame.bottom, x - 2, frame.bottom - 2);
+    DrawNumber(h, frame.right + 7, frame.top - 3 + h / 2, textColour);
 }
 
 void drawInformation() {
     const int w = editor.spriteWidth, h = editor.spriteHeight;
-    DrawFrame(70, 30, 120, 120, raised);
-    DrawFrame(71, 31, 118, 10, pressed);
-    DrawText("SPRITE INFORMATION", 78, 34, textColour);
-    DrawFrame(75, 45, w + 1, h + 1, pressed);
-    PutImage(76, 46, currentSpriteImage());
-    drawWidthDimension(w, h);
-    drawHeightDimension(w, h);
+    DrawFrame(places::panel, raised);
+    DrawFrame(places::titleBar, pressed);
+    DrawText("SPRITE INFORMATION", places::title.x, places::title.y, textColour);
+    const ScreenRect frame = places::spriteFrameOf(w, h);
+    DrawFrame(frame, pressed);
+    PutImage(frame.left + 1, frame.top + 1, currentSpriteImage());
+    drawWidthDimension(frame, w);
+    drawHeightDimension(frame, h);
     // The size of the sprite's image: two 16-bit words and a byte per pixel.
-    DrawText("MEM SIZE:" + std::to_string(w * h + 4) + " BYTES", 76, 125, dimensionColour);
-    DrawButton(95, 137, "CHANGE SIZE", raised);
+    DrawText("MEM SIZE:" + std::to_string(w * h + 4) + " BYTES", places::memorySize.x,
+             places::memorySize.y, dimensionColour);
+    DrawButton(places::changeSizeButton, raised);
 }
 
 // A left press, or nothing when Esc closes the dialogue.
@@ -72,11 +77,6 @@ std::optional<MouseReading> waitForLeftPressOrEscape() {
     }
 }
 
-// The press area reaches four rows below the button's frame, down to row 150.
-bool onChangeSize(const MouseReading& m) {
-    return m.x >= 96 && m.x <= 166 && m.y >= 138 && m.y <= 150;
-}
-
 }  // namespace
 
 void showSpriteInformation() {
@@ -86,12 +86,12 @@ void showSpriteInformation() {
         drawInformation();
         MouseShow();
         const std::optional<MouseReading> m = waitForLeftPressOrEscape();
-        if (!m || !onChangeSize(*m)) {
+        if (!m || !places::changeSizeButton.press.contains(m->x, m->y)) {
             waitForRelease();
             return;
         }
         MouseHide();
-        DrawButton(95, 137, "CHANGE SIZE", pressed);
+        DrawButton(places::changeSizeButton, pressed);
         MouseShow();
         waitForRelease();
         setSpriteSize();

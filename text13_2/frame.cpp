@@ -1,6 +1,7 @@
 #include "text13_2/frame.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "platform/machine/font.h"
 #include "platform/machine/graphics.h"
@@ -54,10 +55,14 @@ void DrawFrame(int x, int y, int w, int h, int style) {
     MouseShow();
 }
 
+ScreenRect ButtonCover(int x, int y, std::string_view text) {
+    const ButtonMeasure m = measure(text);
+    return {x, y, x + (m.widest + 1) * FontWidth(), y + (m.separators + 1) * FontHeight() + 3};
+}
+
 void DrawButton(int x, int y, std::string_view text, int style) {
     const int a = FontWidth(), b = FontHeight();
-    const ButtonMeasure m = measure(text);
-    DrawFrame(x, y, (m.widest + 1) * a, (m.separators + 1) * b + 3, style);
+    DrawFrame(ButtonCover(x, y, text), style);
     const int left = x + 4;
     int glyphX = left;
     int glyphY = style == raised ? y + 2 : y + 3;
@@ -72,4 +77,9 @@ void DrawButton(int x, int y, std::string_view text, int style) {
         }
     }
     MouseShow();
+}
+
+void DrawButton(const TextButton& button, int style) {
+    assert(ButtonCover(button.drawn.left, button.drawn.top, button.text) == button.drawn);
+    DrawButton(button.drawn.left, button.drawn.top, button.text, style);
 }

@@ -50,7 +50,7 @@ class Menu {
     int count() const { return static_cast<int>(entries_.size()); }
 
     void draw() const {
-        DrawFrame(x_, y_, a_ * widest_ + 8, pitch_ * count() + 4, raised);
+        DrawFrame(frame(), raised);
         for (int k = 1; k <= count(); ++k) {
             int colour = 0;
             int glyphX = x_ + 5;
@@ -66,20 +66,36 @@ class Menu {
     }
 
     void highlight(int k, bool on) const {
-        DrawLine(x_ + 3, y_ + 2 + (k - 1) * pitch_, x_ + 5 + a_ * widest_, y_ + 2 + k * pitch_,
-                 on ? highlightColour : faceColour, LineKind::boxOutline, highlightMask);
+        const ScreenRect box = highlightBox(k);
+        DrawLine(box.left, box.top, box.right, box.bottom, on ? highlightColour : faceColour,
+                 LineKind::boxOutline, highlightMask);
     }
 
     int entryTop(int k) const { return y_ + 4 + (k - 1) * pitch_; }
 
     // The entry under the pointer, or 0 when the pointer is not over an entry.
     int entryAt(int mx, int my) const {
-        const int r = my >= y_ + 2 ? (my - (y_ + 2)) / pitch_ + 1 : 0;
-        const bool over = mx >= x_ + 3 && mx <= x_ + 2 + a_ * widest_ && r >= 1 && r <= count();
-        return over ? r : 0;
+        const int r = my >= pressArea(1).top ? (my - pressArea(1).top) / pitch_ + 1 : 0;
+        return r >= 1 && r <= count() && pressArea(r).contains(mx, my) ? r : 0;
     }
 
   private:
+    ScreenRect frame() const { return {x_, y_, x_ + a_ * widest_ + 8, y_ + pitch_ * count() + 4}; }
+
+    // Entry k takes presses on its own rows, right up to the next entry's, and on the columns of
+    // its text and the two before it.
+    ScreenRect pressArea(int k) const {
+        const int top = y_ + 2 + (k - 1) * pitch_;
+        return {x_ + 3, top, x_ + 2 + a_ * widest_, top + pitch_ - 1};
+    }
+
+    // The highlight's outline stands on the press area's top row and one row below its last, and
+    // reaches three columns further right.
+    ScreenRect highlightBox(int k) const {
+        const ScreenRect press = pressArea(k);
+        return {press.left, press.top, press.right + 3, press.bottom + 1};
+    }
+
     int x_, y_, a_, pitch_ = 0, widest_ = 1;
     std::vector<std::string_view> entries_;
 };

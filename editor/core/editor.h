@@ -23,6 +23,8 @@ class SpriteTable {
     std::array<SpriteImage, spriteSlots> slots_{};
 };
 
+// The drawing tools, as currentTool holds them; editor/core/tool_box.h has all the tools of the
+// tool box.
 enum ToolKind {
     pencilTool = 1,
     lineTool = 2,
@@ -54,7 +56,7 @@ struct EditorState {
     std::string spriteFilePath;
     std::string paletteFileName;
     bool fileLoaded = false;
-    int currentTool = pencilTool;
+    ToolKind currentTool = pencilTool;
     Selection selection;
     // The options, each 0 or 1; showGrid is also the gap in pixels a cell leaves for the lines.
     int showGrid = 0;

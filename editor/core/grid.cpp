@@ -19,16 +19,15 @@ bool spriteHasPixels() {
 
 }  // namespace
 
-CellRect cellRect(int column, int row) {
+ScreenRect cellRect(int column, int row) {
     const int g = editor.showGrid;
-    return {column * editor.cellWidth + g, row * editor.cellHeight + g, editor.cellWidth - g,
-            editor.cellHeight - g};
+    const int left = column * editor.cellWidth, top = row * editor.cellHeight;
+    return {left + g, top + g, left + editor.cellWidth - 1, top + editor.cellHeight - 1};
 }
 
 void drawGridLines() {
     if (!spriteHasPixels()) return;
-    const int right = editor.spriteWidth * editor.cellWidth;
-    const int bottom = editor.spriteHeight * editor.cellHeight;
+    const int right = gridArea().right, bottom = gridArea().bottom;
     MouseHide();
     for (int i = 0; i <= editor.spriteWidth; ++i) {
         DrawLine(i * editor.cellWidth, 0, i * editor.cellWidth, bottom, gridLineColour);
@@ -46,14 +45,13 @@ void drawGrid() {
         drawGridLines();
     } else {
         // The top and left sides lie off the screen; the right and bottom ones show.
-        DrawLine(-1, -1, editor.spriteWidth * editor.cellWidth,
-                 editor.spriteHeight * editor.cellHeight, borderColour, LineKind::boxOutline);
+        const ScreenRect area = gridArea();
+        DrawLine(area.left - 1, area.top - 1, area.right, area.bottom, borderColour,
+                 LineKind::boxOutline);
     }
     for (int y = 0; y < editor.spriteHeight; ++y) {
         for (int x = 0; x < editor.spriteWidth; ++x) {
-            const CellRect cell = cellRect(x, y);
-            FillRect(cell.x, cell.y, cell.width, cell.height,
-                     getSpritePixel(editor.currentSprite, x, y));
+            FillRect(cellRect(x, y), getSpritePixel(editor.currentSprite, x, y));
         }
     }
     // After the cells: with grid lines the outline lies on the lines, which the cells leave
@@ -68,8 +66,7 @@ void drawGrid() {
 }
 
 void eraseGridArea() {
-    FillRect(0, 0, editor.spriteWidth * editor.cellWidth + 1,
-             editor.spriteHeight * editor.cellHeight + 1, 0);
+    FillRect(gridArea(), 0);
 }
 
 void frameCursorCell(int column, int row) {

@@ -1,18 +1,26 @@
 #pragma once
 
 #include "editor/core/editor.h"
+#include "platform/machine/screen_rect.h"
 
 // The editing grid: the current sprite enlarged at the top left of the screen, cellWidth ×
 // cellHeight screen pixels per sprite pixel, with colour-8 grid lines between the cells when
 // showGrid is set.
 
-struct CellRect {
-    int x, y, width, height;
-};
-
 // The screen rectangle a cell is painted in: the whole cell, or without its top row and left
 // column when the grid lines take them.
-CellRect cellRect(int column, int row);
+ScreenRect cellRect(int column, int row);
+
+// The cells of the current sprite on the screen, the sprite area, where the pointer is over the
+// sprite; and the whole grid, whose lines reach one column and one row further.
+inline ScreenRect spriteArea() {
+    return {0, 0, editor.spriteWidth * editor.cellWidth - 1,
+            editor.spriteHeight * editor.cellHeight - 1};
+}
+inline ScreenRect gridArea() {
+    const ScreenRect cells = spriteArea();
+    return {cells.left, cells.top, cells.right + 1, cells.bottom + 1};
+}
 
 // Whether the whole current sprite is shown on the grid: sprites from a file wider than 256 or
 // higher than 189 pixels get a cell size of 0 and cannot be edited through it.
@@ -20,9 +28,8 @@ inline bool gridShowsSprite() {
     return editor.cellWidth >= 1 && editor.spriteWidth > 0 && editor.spriteHeight > 0;
 }
 
-// Whether a screen point lies on the cells of the current sprite (the sprite area).
 inline bool inSpriteArea(int x, int y) {
-    return x < editor.spriteWidth * editor.cellWidth && y < editor.spriteHeight * editor.cellHeight;
+    return spriteArea().contains(x, y);
 }
 
 void drawGridLines();

@@ -5,10 +5,15 @@
 #include "platform/machine/keyboard.h"
 #include "platform/machine/mouse.h"
 #include "platform/machine/sound.h"
+#include "platform/machine/timing.h"
 
 void waitForRelease() {
     while (MouseState().buttons != 0) {
     }
+}
+
+void waitRetraces(int count) {
+    for (int i = 0; i < count; ++i) WaitVerticalRetrace();
 }
 
 bool escapeTyped() {

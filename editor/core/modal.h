@@ -5,6 +5,9 @@
 // Reads the mouse until no button is down, so that one press triggers one action.
 void waitForRelease();
 
+// Returns at the start of the count-th next vertical retrace, the editor's only time base.
+void waitRetraces(int count);
+
 // Takes every key typed since the last look and tells whether Esc was among them. The dialogues
 // that the mouse drives call it as they poll, so that a key typed into one (an Esc and a "q" to
 // leave it, say) is used up there and never runs as a command once the dialogue has closed.

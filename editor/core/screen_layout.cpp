@@ -3,6 +3,7 @@
 #include <string>
 
 #include "editor/core/editor.h"
+#include "editor/core/screen_places.h"
 #include "platform/machine/font.h"
 #include "platform/machine/graphics.h"
 #include "platform/machine/mouse.h"
@@ -11,60 +12,59 @@
 
 namespace {
 
+namespace places = editing_screen;
+
 constexpr int textColour = 0;
 constexpr int faceColour = 7;
 constexpr int markerColour = 15;
-
-constexpr int menuBarY = 190;
-
-struct MenuButton {
-    int x;
-    const char* title;
-};
-constexpr MenuButton menuButtons[] = {
-    {0, "FILE"}, {31, "DRAW"}, {62, "TOOLS"}, {99, "EDIT"}, {130, "OPTIONS"}};
-
-// The top-left corner of colour c's 5 × 4 swatch: 8 columns of 32 colours.
-struct SwatchPlace {
-    int x, y;
-};
-SwatchPlace swatchPlace(int c) {
-    return {279 + 5 * (c / 32), 1 + 4 * (c % 32)};
-}
+constexpr int glyphWidth = 6;  // of the 6 × 6 font
+constexpr int glyphHeight = 6;
 
 int digitCount(int value) {
     return static_cast<int>(std::to_string(value).size());
+}
+
+void drawSidePanel(const places::SidePanelPlace& panel, int style) {
+    DrawFrame(panel.drawn, style);
+    // A pressed panel shows its label one row lower.
+    DrawText(panel.text, panel.label.x, panel.label.y + (style == pressed ? 1 : 0), textColour);
+}
+
+void drawCurrentColourNumber(int c) {
+    DrawNumber(c, places::currentColourNumber.left, places::currentColourNumber.top, textColour);
 }
 
 }  // namespace
 
 void drawScreenLayout() {
     MouseHide();
-    SetFont(6, 6, fontGlyphs());
-    DrawLine(278, 0, 319, 129, faceColour, LineKind::boxOutline);
+    SetFont(glyphWidth, glyphHeight, fontGlyphs());
+    const ScreenRect& frame = places::paletteFrame;
+    DrawLine(frame.left, frame.top, frame.right, frame.bottom, faceColour, LineKind::boxOutline);
     for (int c = 0; c < 256; ++c) unmarkSwatch(c);
     markSwatch(editor.currentColour);
 
-    DrawFrame(278, 130, 41, 23, raised);
-    DrawFrame(281, 135, 18, 14, pressed);
-    FillRect(282, 136, 17, 13, editor.currentColour);
-    DrawNumber(editor.currentColour, 302, 138, textColour);
+    DrawFrame(places::colourPanel, raised);
+    DrawFrame(places::colourWell, pressed);
+    FillRect(places::currentColourSwatch, editor.currentColour);
+    drawCurrentColourNumber(editor.currentColour);
 
-    DrawFrame(278, 154, 41, 13, raised);
-    DrawText("PALET", 283, 158, textColour);
-    DrawFrame(278, 168, 41, 13, raised);
-    DrawText("INFO", 287, 172, textColour);
+    drawSidePanel(places::paletPanel, raised);
+    drawSidePanel(places::infoPanel, raised);
 
-    DrawFrame(0, menuBarY, 319, 9, raised);
-    for (const MenuButton& button : menuButtons)
-        DrawButton(button.x, menuBarY, button.title, raised);
+    DrawFrame(places::menuBar, raised);
+    for (const places::MenuTitle& title : places::menuTitles) DrawButton(title.button, raised);
 
-    for (int row = 1; row <= iconCount; ++row) drawToolButton(row, row == editor.currentTool);
+    for (const ToolButton& button : toolButtons) {
+        drawToolButton(button.tool, button.kind == editor.currentTool);
+    }
 
-    if (editor.showMouseLocation == 1) DrawText(":", 212, 192, textColour);
+    if (editor.showMouseLocation == 1) {
+        DrawText(":", places::locationColon.x, places::locationColon.y, textColour);
+    }
     if (editor.fileLoaded) {
         drawNavButton(NavButton::previous, false);
-        DrawFrame(288, menuBarY, 18, 9, raised);
+        DrawFrame(places::spriteNumberBox, raised);
         drawSpriteNumber(textColour);
         drawNavButton(NavButton::next, false);
     }
@@ -73,54 +73,47 @@ void drawScreenLayout() {
 
 // A plus of 3 × 3 pixels in the middle of the swatch.
 void markSwatch(int c) {
-    const SwatchPlace place = swatchPlace(c);
-    DrawLine(place.x + 2, place.y + 1, place.x + 2, place.y + 3, markerColour);
-    DrawLine(place.x + 1, place.y + 2, place.x + 3, place.y + 2, markerColour);
+    const ScreenRect place = places::swatch(c);
+    DrawLine(place.left + 2, place.top + 1, place.left + 2, place.top + 3, markerColour);
+    DrawLine(place.left + 1, place.top + 2, place.left + 3, place.top + 2, markerColour);
 }
 
 void unmarkSwatch(int c) {
-    const SwatchPlace place = swatchPlace(c);
-    FillRect(place.x, place.y, 5, 4, c);
+    FillRect(places::swatch(c), c);
 }
 
 void pickColour(int c) {
     unmarkSwatch(editor.currentColour);
     editor.currentColour = c;
     markSwatch(c);
-    FillRect(282, 136, 17, 13, c);
-    FillRect(302, 138, 17, 9, faceColour);
-    DrawNumber(c, 302, 138, textColour);
+    FillRect(places::currentColourSwatch, c);
+    FillRect(places::currentColourNumber, faceColour);
+    drawCurrentColourNumber(c);
 }
 
-void drawToolButton(int row, bool isPressed) {
-    const int top = 14 * (row - 1);
-    DrawFrame(258, top, 19, 13, isPressed ? pressed : raised);
-    PutImageTransparent(260, top + 3, iconTable[row - 1]);
+void drawToolButton(Tool tool, bool isPressed) {
+    const ToolButton& button = toolButton(tool);
+    DrawFrame(places::toolButton(button.row), isPressed ? pressed : raised);
+    const ScreenCorner icon = places::toolIcon(button.row);
+    PutImageTransparent(icon.x, icon.y, iconTable[button.icon - 1]);
 }
 
 void drawSidePanelPressed(SidePanel panel) {
-    if (panel == SidePanel::palet) {
-        DrawFrame(278, 154, 41, 13, pressed);
-        DrawText("PALET", 283, 159, textColour);
-    } else {
-        DrawFrame(278, 168, 41, 13, pressed);
-        DrawText("INFO", 287, 173, textColour);
-    }
+    drawSidePanel(panel == SidePanel::palet ? places::paletPanel : places::infoPanel, pressed);
 }
 
 void drawNavButton(NavButton button, bool isPressed) {
-    if (button == NavButton::previous) {
-        DrawButton(275, menuBarY, "<", isPressed ? pressed : raised);
-    } else {
-        DrawButton(307, menuBarY, ">", isPressed ? pressed : raised);
-    }
+    DrawButton(button == NavButton::previous ? places::previousButton : places::nextButton,
+               isPressed ? pressed : raised);
 }
 
 void drawSpriteNumber(int colour) {
-    DrawNumber(editor.currentSprite, 304 - 6 * digitCount(editor.currentSprite), 192, colour);
+    const ScreenCorner end = places::spriteNumberEnd;
+    const int number = editor.currentSprite;
+    DrawNumber(number, end.x - glyphWidth * digitCount(number), end.y, colour);
 }
 
 void drawLocation(int column, int row, int colour) {
-    DrawNumber(column, 200, 192, colour);
-    DrawNumber(row, 217, 192, colour);
+    DrawNumber(column, places::locationColumn.x, places::locationColumn.y, colour);
+    DrawNumber(row, places::locationRow.x, places::locationRow.y, colour);
 }

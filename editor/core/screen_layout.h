@@ -1,8 +1,11 @@
 #pragma once
 
-// The fixed editing screen: the grid at the top left, the tool box (x 258 to 277), the palette
-// strip with the current colour and the PALET and INFO buttons (x 278 to 319), and the menu bar
-// (y 190 to 199). The small operations update one part of it; their callers hide the pointer.
+#include "editor/core/tool_box.h"
+
+// The fixed editing screen: the grid at the top left, the tool box, the palette strip with the
+// current colour and the PALET and INFO buttons, and the menu bar, at the places of
+// editor/core/screen_places.h. The small operations update one part of it; their callers hide
+// the pointer.
 
 enum class SidePanel { palet, info };
 enum class NavButton { previous, next };
@@ -17,7 +20,7 @@ void unmarkSwatch(int c);
 // Makes c the current colour and shows it in the strip and the current colour panel.
 void pickColour(int c);
 
-void drawToolButton(int row, bool pressed);
+void drawToolButton(Tool tool, bool pressed);
 void drawSidePanelPressed(SidePanel panel);
 void drawNavButton(NavButton button, bool pressed);
 

@@ -44,8 +44,7 @@ void setSpritePixel(int x, int y, int colour, bool repaint) {
     currentSpriteImage().pixels[static_cast<std::size_t>(at)] = static_cast<std::uint8_t>(colour);
     if (!repaint) return;
     MouseHide();
-    const CellRect cell = cellRect(x, y);
-    FillRect(cell.x, cell.y, cell.width, cell.height, colour);
+    FillRect(cellRect(x, y), colour);
     MouseShow();
 }
 

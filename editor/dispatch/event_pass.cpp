@@ -3,26 +3,26 @@
 #include <optional>
 #include <string>
 
-#include "editing/rotate_mirror.h"
 #include "editing/scroll.h"
-#include "editing/selection.h"
-#include "editing/shape_tools.h"
 #include "editing/sprite_information.h"
 #include "editor/core/editor.h"
 #include "editor/core/grid.h"
 #include "editor/core/modal.h"
 #include "editor/core/screen_layout.h"
+#include "editor/core/screen_places.h"
 #include "editor/core/sprite_store.h"
 #include "editor/core/undo_history.h"
 #include "editor/dispatch/command_keys.h"
 #include "editor/dispatch/menu_bar.h"
+#include "editor/dispatch/tools.h"
 #include "files/dialogues/palette_editor.h"
 #include "platform/machine/keyboard.h"
 #include "platform/machine/mouse.h"
-#include "platform/machine/timing.h"
 #include "text13_2/keys.h"
 
 namespace {
+
+namespace places = editing_screen;
 
 constexpr int leftButton = 1;
 constexpr int rightButton = 2;
@@ -45,26 +45,6 @@ std::optional<Step> arrowPress(std::uint8_t scanCode) {
         default:
             return std::nullopt;
     }
-}
-
-void waitRetraces(int count) {
-    for (int i = 0; i < count; ++i) WaitVerticalRetrace();
-}
-
-bool inToolBox(int x, int y) {
-    return x >= 258 && x <= 277 && y <= 189;
-}
-bool inPaletteStrip(int x, int y) {
-    return x >= 279 && x <= 318 && y >= 1 && y <= 128;
-}
-int paletteColourAt(int x, int y) {
-    return ((x - 279) / 5) * 32 + (y - 1) / 4;
-}
-bool inPaletButton(int x, int y) {
-    return x >= 279 && x <= 318 && y >= 155 && y <= 166;
-}
-bool inInfoButton(int x, int y) {
-    return x >= 279 && x <= 318 && y >= 169 && y <= 180;
 }
 
 // The arrow keys step the pointer one cell inside the sprite area, 7 retraces apart.
@@ -91,36 +71,6 @@ void stepPointerByKey(int& x, int& y) {
     MouseSetPosition(x, y);
 }
 
-// A pencil stroke is one undo step from the press to the release of the left button; a cell
-// painted by the space bar is a step of its own.
-void paintWithPencil(int column, int row, bool byButton) {
-    if (!byButton) {
-        recordUndoStep(UndoScope::sprites,
-                       [&] { setSpritePixel(column, row, editor.currentColour, true); });
-        return;
-    }
-    if (!undoStepOpen()) beginUndoStep(UndoScope::sprites);
-    setSpritePixel(column, row, editor.currentColour, true);
-}
-
-void applyTool(int column, int row, bool byButton) {
-    switch (editor.currentTool) {
-        case pencilTool:
-            paintWithPencil(column, row, byButton);
-            break;
-        case lineTool:
-        case emptyBoxTool:
-        case filledBoxTool:
-            recordUndoStep(UndoScope::sprites, [&] { dragShape(column, row); });
-            break;
-        case selectAreaTool:
-            selectArea();
-            break;
-        default:
-            break;
-    }
-}
-
 void spriteAreaStep(int x, int y, int buttons, const std::string& key) {
     stepPointerByKey(x, y);
     const int column = x / editor.cellWidth, row = y / editor.cellHeight;
@@ -136,90 +86,29 @@ void spriteAreaStep(int x, int y, int buttons, const std::string& key) {
     editor.cursorColumn = column;
     editor.cursorRow = row;
     if (buttons == leftButton || key == " ") {
-        applyTool(column, row, buttons == leftButton);
+        applyCurrentTool(column, row, buttons == leftButton);
     } else if (buttons == rightButton || key[0] == '\r') {
         pickColour(getSpritePixel(editor.currentSprite, column, row));
     }
 }
 
-void chooseTool(int row) {
-    if (row == editor.currentTool) return;
-    MouseHide();
-    drawToolButton(editor.currentTool, false);
-    if (editor.currentTool == selectAreaTool) clearSelection();
-    editor.currentTool = row;
-    drawToolButton(row, true);
-    MouseShow();
-    waitForRelease();
-}
-
-void runToolCommand(int row) {
-    MouseHide();
-    drawToolButton(row, true);
-    const bool scrollRow = row >= 8 && row <= 11;
-    if (scrollRow) {
-        waitRetraces(5);
-    } else {
-        waitForRelease();
-    }
-    recordUndoStep(UndoScope::sprites, [row] {
-        switch (row) {
-            case 6:
-                rotateSprite(+1);
-                break;
-            case 7:
-                rotateSprite(-1);
-                break;
-            case 8:
-                scrollPixels(0, -1);
-                break;
-            case 9:
-                scrollPixels(1, 0);
-                break;
-            case 10:
-                scrollPixels(-1, 0);
-                break;
-            case 11:
-                scrollPixels(0, 1);
-                break;
-            case 12:
-                mirrorColumns();
-                break;
-            case 13:
-                mirrorRows();
-                break;
-            default:
-                break;
-        }
-    });
-    drawToolButton(row, false);
-    MouseShow();
-    drawGrid();
-    if (row >= 9 && row <= 11) waitRetraces(10);
-}
-
 void leftPressOutsideGrid(int x, int y) {
-    if (inToolBox(x, y)) {
-        const int row = y / 14 + 1;
-        if (row <= 5) {
-            chooseTool(row);
-        } else if (row <= 13) {
-            runToolCommand(row);
-        }
-    } else if (inPaletteStrip(x, y)) {
-        const int colour = paletteColourAt(x, y);
+    if (places::toolBoxPress.contains(x, y)) {
+        pressToolBoxRow(places::toolRowAt(y));
+    } else if (places::swatches.contains(x, y)) {
+        const int colour = places::colourAt(x, y);
         if (colour != editor.currentColour) {
             MouseHide();
             pickColour(colour);
             MouseShow();
         }
-    } else if (inPaletButton(x, y)) {
+    } else if (places::paletPanel.press.contains(x, y)) {
         MouseHide();
         drawSidePanelPressed(SidePanel::palet);
         MouseShow();
         recordUndoStep(UndoScope::palette, [] { editPaletteColor(editor.currentColour); });
         redrawScreen();
-    } else if (inInfoButton(x, y)) {
+    } else if (places::infoPanel.press.contains(x, y)) {
         MouseHide();
         drawSidePanelPressed(SidePanel::info);
         MouseShow();
@@ -256,17 +145,17 @@ void eventPass() {
     }
     if (inSpriteArea(x, y)) spriteAreaStep(x, y, buttons, key);
     if (buttons == leftButton) leftPressOutsideGrid(x, y);
-    if (buttons == rightButton && inPaletteStrip(x, y)) {
-        recordUndoStep(UndoScope::palette, [&] { editPaletteColor(paletteColourAt(x, y)); });
+    if (buttons == rightButton && places::swatches.contains(x, y)) {
+        recordUndoStep(UndoScope::palette, [&] { editPaletteColor(places::colourAt(x, y)); });
         redrawScreen();
     }
-    if (editor.fileLoaded && buttons == leftButton && y >= 190) {
-        if (x >= 276 && x <= 288) navigateByButton(NavButton::previous);
-        if (x >= 308 && x <= 319) navigateByButton(NavButton::next);
+    if (editor.fileLoaded && buttons == leftButton) {
+        if (places::previousButton.press.contains(x, y)) navigateByButton(NavButton::previous);
+        if (places::nextButton.press.contains(x, y)) navigateByButton(NavButton::next);
     }
     // Taking the state an undo step starts from costs a copy of the sprite table, so only a pass
     // that may run a command takes it.
-    if (y >= 191 && (buttons == leftButton || key == " ")) {
+    if (places::menuTitlesPress.contains(x, y) && (buttons == leftButton || key == " ")) {
         recordUndoStep(UndoScope::sprites, [&] { runMenuBar(x, y, buttons, key); });
     }
     if (key.size() == 1 && key[0] != 1) {

@@ -1,6 +1,7 @@
 #include "editor/dispatch/menu_bar.h"
 
 #include <string>
+#include <string_view>
 
 #include "editing/rotate_mirror.h"
 #include "editing/selection.h"
@@ -9,9 +10,11 @@
 #include "editor/core/editor.h"
 #include "editor/core/grid.h"
 #include "editor/core/modal.h"
+#include "editor/core/screen_places.h"
 #include "editor/core/sprite_store.h"
 #include "editor/core/undo_history.h"
 #include "editor/dispatch/quit.h"
+#include "editor/dispatch/tools.h"
 #include "files/dialogues/options.h"
 #include "files/dialogues/palette_files.h"
 #include "files/dialogues/saved_files.h"
@@ -24,11 +27,16 @@
 
 namespace {
 
-constexpr int menuBarTop = 191;
+namespace places = editing_screen;
+
+// Draws the title pressed and opens its menu; gives the entry chosen, or 0.
+int openMenu(const places::MenuTitle& title, std::string_view entries) {
+    DrawButton(title.button, pressed);
+    return PullDownMenu(title.menu.x, title.menu.y, entries);
+}
 
 void fileMenu() {
-    DrawButton(0, 190, "FILE", pressed);
-    switch (PullDownMenu(10, 153, "NEW`LOAD`SAVE`EXIT")) {
+    switch (openMenu(places::fileTitle, "NEW`LOAD`SAVE`EXIT")) {
         case 1:
             newSprites();
             break;
@@ -51,7 +59,7 @@ void fileMenu() {
 }
 
 void rotateMenu() {
-    switch (PullDownMenu(135, 137, "ROTATE LEFT`ROTATE RIGHT ")) {
+    switch (PullDownMenu(places::rotateMenu.x, places::rotateMenu.y, "ROTATE LEFT`ROTATE RIGHT ")) {
         case 1:
             rotateSprite(-1);
             break;
@@ -65,10 +73,9 @@ void rotateMenu() {
 }
 
 void drawMenu() {
-    DrawButton(31, 190, "DRAW", pressed);
-    switch (PullDownMenu(40, 129,
-                         "FILL SPRITE`ROTATE SPRITE`SET SPRITE SIZE`STRETCH SPRITE`TEST SPRITE`"
-                         "LOAD PALETTE`SAVE PALETTE")) {
+    switch (openMenu(places::drawTitle,
+                     "FILL SPRITE`ROTATE SPRITE`SET SPRITE SIZE`STRETCH SPRITE`TEST SPRITE`"
+                     "LOAD PALETTE`SAVE PALETTE")) {
         case 1:
             fillSprite(editor.currentColour);
             redrawScreen();
@@ -104,9 +111,8 @@ void drawMenu() {
 }
 
 void toolsMenu() {
-    DrawButton(62, 190, "TOOLS", pressed);
-    const int choice = PullDownMenu(71, 145, "PENCIL`LINE`EMPTY BOX`FILLED BOX`SELECT AREA");
-    if (choice != 0) editor.currentTool = choice;
+    const int choice = openMenu(places::toolsTitle, toolsMenuEntries());
+    if (choice != 0) editor.currentTool = toolOfMenuEntry(choice);
     redrawScreen();
 }
 
@@ -116,8 +122,7 @@ void editMenu() {
         waitForRelease();
         return;
     }
-    DrawButton(99, 190, "EDIT", pressed);
-    switch (PullDownMenu(109, 153, "PASTE`COPY`DELETE`CLEAR CLIPBOARD")) {
+    switch (openMenu(places::editTitle, "PASTE`COPY`DELETE`CLEAR CLIPBOARD")) {
         case 1:
             pasteClipboard();
             break;
@@ -144,9 +149,10 @@ std::string optionsEntries() {
 }
 
 void optionsMenu() {
-    DrawButton(130, 190, "OPTIONS", pressed);
+    DrawButton(places::optionsTitle.button, pressed);
     waitForRelease();
-    switch (PullDownMenu(140, 153, optionsEntries())) {
+    switch (
+        PullDownMenu(places::optionsTitle.menu.x, places::optionsTitle.menu.y, optionsEntries())) {
         case 1:
             editor.showGrid ^= 1;
             break;
@@ -168,15 +174,15 @@ void optionsMenu() {
 }  // namespace
 
 void runMenuBar(int x, int y, int buttons, const std::string& key) {
-    if (buttons == 1 && x <= 30 && y >= menuBarTop) fileMenu();
-    if ((buttons != 1 && key != " ") || y < menuBarTop) return;
-    if (x >= 31 && x <= 60) {
+    if (buttons == 1 && places::fileTitle.button.press.contains(x, y)) fileMenu();
+    if (buttons != 1 && key != " ") return;
+    if (places::drawTitle.button.press.contains(x, y)) {
         drawMenu();
-    } else if (x >= 62 && x <= 97) {
+    } else if (places::toolsTitle.button.press.contains(x, y)) {
         toolsMenu();
-    } else if (x >= 100 && x <= 127) {
+    } else if (places::editTitle.button.press.contains(x, y)) {
         editMenu();
-    } else if (x >= 131 && x <= 177) {
+    } else if (places::optionsTitle.button.press.contains(x, y)) {
         optionsMenu();
     }
 }

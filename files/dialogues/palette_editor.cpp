@@ -3,6 +3,7 @@
 #include <string>
 
 #include "editor/core/modal.h"
+#include "files/dialogues/palette_editor_places.h"
 #include "platform/machine/colour_registers.h"
 #include "platform/machine/graphics.h"
 #include "platform/machine/mouse.h"
@@ -10,6 +11,8 @@
 #include "text13_2/text.h"
 
 namespace {
+
+namespace places = palette_colour_dialog;
 
 constexpr int textColour = 0;
 constexpr int faceColour = 7;
@@ -24,8 +27,18 @@ int barHeight(const Slider& s, int v) {
     return s.length * v / range(s);
 }
 
+// The track's pressed frame, and its face inside the frame's edges: the bar rises from the
+// face's bottom row, and a press on the face sets the value.
+ScreenRect trackFrame(const Slider& s) {
+    return {s.x, s.y, s.x + 6, s.y + s.length + 1};
+}
+ScreenRect trackFace(const Slider& s) {
+    const ScreenRect frame = trackFrame(s);
+    return {frame.left + 1, frame.top + 1, frame.right - 1, frame.bottom - 1};
+}
+
 int bottomRow(const Slider& s) {
-    return s.y + s.length;
+    return trackFace(s).bottom;
 }
 
 // The row of the label's top: two rows above the bar's top row.
@@ -38,15 +51,16 @@ void drawLabel(const Slider& s, int colour) {
 }
 
 void drawBar(const Slider& s) {
-    DrawLine(s.x + 1, bottomRow(s), s.x + 5, bottomRow(s) - barHeight(s, s.value), s.colour,
+    const ScreenRect face = trackFace(s);
+    DrawLine(face.left, face.bottom, face.right, face.bottom - barHeight(s, s.value), s.colour,
              LineKind::filledBox);
 }
 
-Slider componentSlider(int x, int value, int c) {
+Slider componentSlider(ScreenCorner track, int value, int c) {
     Slider s;
-    s.x = static_cast<std::int16_t>(x);
-    s.y = 59;
-    s.length = 64;
+    s.x = static_cast<std::int16_t>(track.x);
+    s.y = static_cast<std::int16_t>(track.y);
+    s.length = places::trackLength;
     s.value = static_cast<std::int16_t>(value);
     s.minimum = 0;
     s.maximum = 63;
@@ -54,16 +68,11 @@ Slider componentSlider(int x, int value, int c) {
     return s;
 }
 
-// The button row's tests are strict: the frames' outer columns and rows do not count.
-bool onButtonRow(const MouseReading& m) {
-    return m.buttons == leftButton && m.y > 137 && m.y < 146;
-}
-
 }  // namespace
 
 void drawSlider(const Slider& s) {
     MouseHide();
-    DrawFrame(s.x, s.y, 6, s.length + 1, pressed);
+    DrawFrame(trackFrame(s), pressed);
     drawLabel(s, textColour);
     drawBar(s);
     MouseShow();
@@ -71,16 +80,16 @@ void drawSlider(const Slider& s) {
 
 bool trackSlider(Slider& s) {
     const MouseReading m = MouseState();
-    if (m.buttons != leftButton) return false;
-    if (!(m.x > s.x && m.x < s.x + 6 && m.y > s.y && m.y <= bottomRow(s))) return false;
+    const ScreenRect face = trackFace(s);
+    if (m.buttons != leftButton || !face.contains(m.x, m.y)) return false;
     const int v = (bottomRow(s) - m.y) * s.length / range(s) + s.minimum;
     if (v == s.value) return false;
     MouseHide();
     drawLabel(s, faceColour);
     s.value = static_cast<std::int16_t>(v);
     drawLabel(s, textColour);
-    const int barTop = bottomRow(s) - barHeight(s, v);
-    DrawLine(s.x + 1, s.y + 1, s.x + 5, barTop, faceColour, LineKind::filledBox);
+    DrawLine(face.left, face.top, face.right, face.bottom - barHeight(s, v), faceColour,
+             LineKind::filledBox);
     drawBar(s);
     MouseShow();
     return true;
@@ -88,21 +97,21 @@ bool trackSlider(Slider& s) {
 
 void editPaletteColor(int c) {
     const Rgb6 original = GetColorRegister(c);
-    Slider red = componentSlider(95, original.red, c);
-    Slider green = componentSlider(127, original.green, c);
-    Slider blue = componentSlider(159, original.blue, c);
+    Slider red = componentSlider(places::redTrack, original.red, c);
+    Slider green = componentSlider(places::greenTrack, original.green, c);
+    Slider blue = componentSlider(places::blueTrack, original.blue, c);
     waitForRelease();
     MouseHide();
-    DrawFrame(70, 30, 120, 120, raised);
-    DrawFrame(71, 31, 118, 10, pressed);
+    DrawFrame(places::panel, raised);
+    DrawFrame(places::titleBar, pressed);
     // The register number in its usual form: a blank in the sign position, then the digits.
-    DrawText("PALETTE COLOR " + std::to_string(c), 80, 33, textColour);
-    DrawButton(86, 45, "RED GREEN BLUE", pressed);
+    DrawText("PALETTE COLOR " + std::to_string(c), places::title.x, places::title.y, textColour);
+    DrawButton(places::heading, pressed);
     drawSlider(red);
     drawSlider(green);
     drawSlider(blue);
-    DrawButton(86, 137, "  OK  ", raised);
-    DrawButton(140, 137, "CANCEL", raised);
+    DrawButton(places::okButton, raised);
+    DrawButton(places::cancelButton, raised);
     MouseShow();
     for (;;) {
         const bool redChanged = trackSlider(red);
@@ -112,14 +121,14 @@ void editPaletteColor(int c) {
             SetColorRegister(c, red.value, green.value, blue.value);
         const bool escape = escapeTyped();
         const MouseReading m = MouseState();
-        if (!escape && !onButtonRow(m)) continue;
-        if (!escape && m.x > 86 && m.x < 128) {
-            DrawButton(86, 137, "  OK  ", pressed);
+        const bool leftAlone = m.buttons == leftButton;
+        if (!escape && leftAlone && places::okButton.press.contains(m.x, m.y)) {
+            DrawButton(places::okButton, pressed);
             waitForRelease();
             return;
         }
-        if (escape || (m.x > 140 && m.x < 182)) {
-            DrawButton(140, 137, "CANCEL", pressed);
+        if (escape || (leftAlone && places::cancelButton.press.contains(m.x, m.y))) {
+            DrawButton(places::cancelButton, pressed);
             waitForRelease();
             SetColorRegister(c, original.red, original.green, original.blue);
             return;

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "platform/machine/machine.h"
+#include "platform/machine/screen_rect.h"
 #include "platform/values/image_record.h"
 
 // The primitives of the 320 × 200 graphics screen. Coordinates are screen pixels, x to the right
@@ -23,6 +24,9 @@ int GetPixel(int x, int y);
 
 // Fills w columns and h rows from the corner (x, y), cut to the screen.
 void FillRect(int x, int y, int w, int h, int colour);
+inline void FillRect(const ScreenRect& rect, int colour) {
+    FillRect(rect.left, rect.top, rect.width(), rect.height(), colour);
+}
 
 // Every pixel to colour 0.
 void ClearScreen();

@@ -98,6 +98,12 @@ TEST_P(DrawButtonSize, FitsTheWidestLineWithItsSeparator) {
     EXPECT_EQ(GetPixel(50, 60 + c.height + 1), 9);
 }
 
+// The rectangle a button of a screen's table names is the one DrawButton covers.
+TEST_P(DrawButtonSize, ButtonCoverGivesTheCoveredPixels) {
+    const ButtonCase& c = GetParam();
+    EXPECT_EQ(ButtonCover(50, 60, c.text), (ScreenRect{50, 60, 50 + c.width, 60 + c.height}));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, DrawButtonSize,
     ::testing::Values(ButtonCase{"ok", "  OK  ", 42, 9},
