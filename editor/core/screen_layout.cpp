@@ -32,6 +32,10 @@ SwatchPlace swatchPlace(int c) {
     return {279 + 5 * (c / 32), 1 + 4 * (c % 32)};
 }
 
+// Right of the widest mouse location (three digits of row from x 217, to x 234) and left of
+// the "<" button at x 275.
+constexpr int onionSkinStateX = 240;
+
 int digitCount(int value) {
     return static_cast<int>(std::to_string(value).size());
 }
@@ -62,6 +66,7 @@ void drawScreenLayout() {
     for (int row = 1; row <= iconCount; ++row) drawToolButton(row, row == editor.currentTool);
 
     if (editor.showMouseLocation == 1) DrawText(":", 212, 192, textColour);
+    if (editor.onionSkin) drawOnionSkinState(textColour);
     if (editor.fileLoaded) {
         drawNavButton(NavButton::previous, false);
         DrawFrame(288, menuBarY, 18, 9, raised);
@@ -69,6 +74,15 @@ void drawScreenLayout() {
         drawNavButton(NavButton::next, false);
     }
     MouseShow();
+}
+
+void drawOnionSkinState(int colour) {
+    DrawText("ONION", onionSkinStateX, 192, colour);
+}
+
+std::optional<int> paletteSwatchAt(int x, int y) {
+    if (x < 279 || x > 318 || y < 1 || y > 128) return std::nullopt;
+    return ((x - 279) / 5) * 32 + (y - 1) / 4;
 }
 
 // A plus of 3 × 3 pixels in the middle of the swatch.

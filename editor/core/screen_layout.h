@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 // The fixed editing screen: the grid at the top left, the tool box (x 258 to 277), the palette
 // strip with the current colour and the PALET and INFO buttons (x 278 to 319), and the menu bar
 // (y 190 to 199). The small operations update one part of it; their callers hide the pointer.
@@ -26,3 +28,10 @@ void drawSpriteNumber(int colour);
 
 // The cell's column and row in the menu bar; colour 7 erases them.
 void drawLocation(int column, int row, int colour);
+
+// "ONION" in the menu bar between the mouse location and "<" while the onion skin is on; colour 7
+// erases it.
+void drawOnionSkinState(int colour);
+
+// The register whose swatch of the palette strip holds the point, if any.
+std::optional<int> paletteSwatchAt(int x, int y);

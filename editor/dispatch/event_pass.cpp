@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "editing/colour_ramp.h"
 #include "editing/rotate_mirror.h"
 #include "editing/scroll.h"
 #include "editing/selection.h"
@@ -53,12 +54,6 @@ void waitRetraces(int count) {
 
 bool inToolBox(int x, int y) {
     return x >= 258 && x <= 277 && y <= 189;
-}
-bool inPaletteStrip(int x, int y) {
-    return x >= 279 && x <= 318 && y >= 1 && y <= 128;
-}
-int paletteColourAt(int x, int y) {
-    return ((x - 279) / 5) * 32 + (y - 1) / 4;
 }
 bool inPaletButton(int x, int y) {
     return x >= 279 && x <= 318 && y >= 155 && y <= 166;
@@ -198,6 +193,15 @@ void runToolCommand(int row) {
     if (row >= 9 && row <= 11) waitRetraces(10);
 }
 
+// The colour editor as one undo step, and the ramp its RAMP button asks for as another.
+void editColour(int c) {
+    ColourEditorEnd end = ColourEditorEnd::cancel;
+    recordUndoStep(UndoScope::palette, [&] { end = editPaletteColor(c); });
+    redrawScreen();
+    if (end == ColourEditorEnd::ramp)
+        recordUndoStep(UndoScope::palette, [c] { pickColourRamp(c); });
+}
+
 void leftPressOutsideGrid(int x, int y) {
     if (inToolBox(x, y)) {
         const int row = y / 14 + 1;
@@ -206,19 +210,17 @@ void leftPressOutsideGrid(int x, int y) {
         } else if (row <= 13) {
             runToolCommand(row);
         }
-    } else if (inPaletteStrip(x, y)) {
-        const int colour = paletteColourAt(x, y);
-        if (colour != editor.currentColour) {
+    } else if (const std::optional<int> colour = paletteSwatchAt(x, y)) {
+        if (*colour != editor.currentColour) {
             MouseHide();
-            pickColour(colour);
+            pickColour(*colour);
             MouseShow();
         }
     } else if (inPaletButton(x, y)) {
         MouseHide();
         drawSidePanelPressed(SidePanel::palet);
         MouseShow();
-        recordUndoStep(UndoScope::palette, [] { editPaletteColor(editor.currentColour); });
-        redrawScreen();
+        editColour(editor.currentColour);
     } else if (inInfoButton(x, y)) {
         MouseHide();
         drawSidePanelPressed(SidePanel::info);
@@ -256,10 +258,8 @@ void eventPass() {
     }
     if (inSpriteArea(x, y)) spriteAreaStep(x, y, buttons, key);
     if (buttons == leftButton) leftPressOutsideGrid(x, y);
-    if (buttons == rightButton && inPaletteStrip(x, y)) {
-        recordUndoStep(UndoScope::palette, [&] { editPaletteColor(paletteColourAt(x, y)); });
-        redrawScreen();
-    }
+    if (const std::optional<int> colour = paletteSwatchAt(x, y); buttons == rightButton && colour)
+        editColour(*colour);
     if (editor.fileLoaded && buttons == leftButton && y >= 190) {
         if (x >= 276 && x <= 288) navigateByButton(NavButton::previous);
         if (x >= 308 && x <= 319) navigateByButton(NavButton::next);

@@ -59,6 +59,16 @@ bool onButtonRow(const MouseReading& m) {
     return m.buttons == leftButton && m.y > 137 && m.y < 146;
 }
 
+// RAMP, below the sliders and above OK and CANCEL, in the middle of the panel: x 115 to 145,
+// y 127 to 136, tested as strictly as they are.
+constexpr int rampX = 115;
+constexpr int rampY = 127;
+
+bool onRampButton(const MouseReading& m) {
+    return m.buttons == leftButton && m.x > rampX && m.x < rampX + 30 && m.y > rampY &&
+           m.y < rampY + 9;
+}
+
 }  // namespace
 
 void drawSlider(const Slider& s) {
@@ -86,7 +96,7 @@ bool trackSlider(Slider& s) {
     return true;
 }
 
-void editPaletteColor(int c) {
+ColourEditorEnd editPaletteColor(int c) {
     const Rgb6 original = GetColorRegister(c);
     Slider red = componentSlider(95, original.red, c);
     Slider green = componentSlider(127, original.green, c);
@@ -103,6 +113,7 @@ void editPaletteColor(int c) {
     drawSlider(blue);
     DrawButton(86, 137, "  OK  ", raised);
     DrawButton(140, 137, "CANCEL", raised);
+    DrawButton(rampX, rampY, "RAMP", raised);
     MouseShow();
     for (;;) {
         const bool redChanged = trackSlider(red);
@@ -112,17 +123,22 @@ void editPaletteColor(int c) {
             SetColorRegister(c, red.value, green.value, blue.value);
         const bool escape = escapeTyped();
         const MouseReading m = MouseState();
+        if (!escape && onRampButton(m)) {
+            DrawButton(rampX, rampY, "RAMP", pressed);
+            waitForRelease();
+            return ColourEditorEnd::ramp;
+        }
         if (!escape && !onButtonRow(m)) continue;
         if (!escape && m.x > 86 && m.x < 128) {
             DrawButton(86, 137, "  OK  ", pressed);
             waitForRelease();
-            return;
+            return ColourEditorEnd::ok;
         }
         if (escape || (m.x > 140 && m.x < 182)) {
             DrawButton(140, 137, "CANCEL", pressed);
             waitForRelease();
             SetColorRegister(c, original.red, original.green, original.blue);
-            return;
+            return ColourEditorEnd::cancel;
         }
     }
 }
