@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editing/test_view.h"
+#include "editor/core/animation_frames.h"
 #include "editor/core/editor.h"
 #include "editor/core/grid.h"
 #include "editor/core/modal.h"
@@ -87,17 +88,6 @@ void fillWithin(const Area& clip, int x, int y, int w, int h, int colour) {
     if (left < right && top < bottom) FillRect(left, top, right - left, bottom - top, colour);
 }
 
-std::vector<int> framesToPlay() {
-    if (!editor.fileLoaded) return {1};
-    std::vector<int> frames;
-    for (int n = 1; n <= std::clamp(editor.spriteCount, 1, spriteSlots); ++n) frames.push_back(n);
-    return frames;
-}
-
-bool hasPixels(const SpriteImage& sprite) {
-    return sprite.width > 0 && sprite.height > 0 && sprite.width * sprite.height <= spritePixelRoom;
-}
-
 // The stage's backgrounds as the TEST SPRITE view paints them for a sprite of the largest
 // frame's size, then the frame centred on the stage, colour 0 letting the background show.
 void drawStage(const Stage& stage, const SpriteImage& frame, int largestWidth, int largestHeight) {
@@ -137,13 +127,9 @@ void drawTitleBar(const Area& box, int rate) {
 }  // namespace
 
 void previewAnimation() {
-    const std::vector<int> frames = framesToPlay();
-    int largestWidth = 1, largestHeight = 1;
-    for (int n : frames) {
-        if (!hasPixels(spriteTable[n])) continue;
-        largestWidth = std::max<int>(largestWidth, spriteTable[n].width);
-        largestHeight = std::max<int>(largestHeight, spriteTable[n].height);
-    }
+    const std::vector<int> frames = animationFrames();
+    const FrameCanvas canvas = animationCanvas();
+    const int largestWidth = canvas.width, largestHeight = canvas.height;
     const Layout layout = layoutFor(largestWidth, largestHeight);
     auto drawFrame = [&](std::size_t k) {
         for (const Stage& stage : layout.stages)

@@ -35,10 +35,11 @@ void drawSpanOutline(const CellSpan& span, int colour) {
 }
 
 // A cell painted in its sprite colour one pixel larger than the cell, over the outline that
-// runs along its right or bottom edge too.
+// runs along its right or bottom edge too, and its onion skin again.
 void repaintCell(int column, int row) {
     FillRect(column * editor.cellWidth, row * editor.cellHeight, editor.cellWidth + 1,
              editor.cellHeight + 1, getSpritePixel(editor.currentSprite, column, row));
+    paintOnionSkinMark(column, row);
 }
 
 // With grid lines the outline lies on them and is drawn over in their colour; without them the

@@ -62,6 +62,7 @@ struct EditorState {
     int showGrid = 0;
     int showSolids = 0;
     int showMouseLocation = 0;
+    bool onionSkin = false;  // the "o" key's view of the sprite before the current one
     int cursorColumn = 0;
     int cursorRow = 0;
 };

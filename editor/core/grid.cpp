@@ -1,6 +1,9 @@
 #include "editor/core/grid.h"
 
+#include <optional>
+
 #include "editor/core/editor.h"
+#include "editor/core/onion_skin.h"
 #include "editor/core/screen_layout.h"
 #include "editor/core/sprite_store.h"
 #include "platform/machine/graphics.h"
@@ -15,6 +18,19 @@ constexpr std::uint16_t dottedLine = 0xAAAA;
 
 bool spriteHasPixels() {
     return editor.spriteWidth > 0 && editor.spriteHeight > 0;
+}
+
+void paintMark(const std::optional<OnionSkin>& skin, int column, int row, const ScreenRect& cell) {
+    if (!skin) return;
+    const std::optional<int> colour = onionSkinColour(*skin, column, row);
+    const std::optional<ScreenRect> mark = onionSkinMark(cell);
+    if (colour && mark) FillRect(*mark, *colour);
+}
+
+void paintCellWith(const std::optional<OnionSkin>& skin, int column, int row) {
+    const ScreenRect cell = cellRect(column, row);
+    FillRect(cell, getSpritePixel(editor.currentSprite, column, row));
+    paintMark(skin, column, row, cell);
 }
 
 }  // namespace
@@ -49,10 +65,9 @@ void drawGrid() {
         DrawLine(area.left - 1, area.top - 1, area.right, area.bottom, borderColour,
                  LineKind::boxOutline);
     }
+    const std::optional<OnionSkin> skin = onionSkin();
     for (int y = 0; y < editor.spriteHeight; ++y) {
-        for (int x = 0; x < editor.spriteWidth; ++x) {
-            FillRect(cellRect(x, y), getSpritePixel(editor.currentSprite, x, y));
-        }
+        for (int x = 0; x < editor.spriteWidth; ++x) paintCellWith(skin, x, y);
     }
     // After the cells: with grid lines the outline lies on the lines, which the cells leave
     // free, but without them the cells would cover it.
@@ -63,6 +78,14 @@ void drawGrid() {
                  outlineColour, LineKind::boxOutline, dottedLine);
     }
     MouseShow();
+}
+
+void paintCell(int column, int row) {
+    paintCellWith(onionSkin(), column, row);
+}
+
+void paintOnionSkinMark(int column, int row) {
+    paintMark(onionSkin(), column, row, cellRect(column, row));
 }
 
 void eraseGridArea() {
@@ -77,9 +100,11 @@ void frameCursorCell(int column, int row) {
         DrawLine(column * cw, row * ch, (column + 1) * cw, (row + 1) * ch, outlineColour,
                  LineKind::boxOutline);
     } else {
-        // Painting the old cell's outer ring in its own colour takes the old frame away.
+        // Painting the old cell's outer ring in its own colour takes the old frame away; in a
+        // cell of two pixels the ring covers the onion skin's mark too.
         DrawLine(c * cw, r * ch, c * cw + cw - 1, r * ch + ch - 1,
                  getSpritePixel(editor.currentSprite, c, r), LineKind::boxOutline);
+        paintOnionSkinMark(c, r);
         DrawLine(column * cw, row * ch, column * cw + cw - 1, row * ch + ch - 1, outlineColour,
                  LineKind::boxOutline);
     }

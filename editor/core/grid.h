@@ -35,6 +35,13 @@ inline bool inSpriteArea(int x, int y) {
 void drawGridLines();
 void drawGrid();
 
+// Paints cell (column, row) of the current sprite in its pixel's colour, with the onion skin's
+// mark when the onion skin shows one there. The caller hides the pointer.
+void paintCell(int column, int row);
+
+// The onion skin's mark alone, for a caller that painted the cell its own way.
+void paintOnionSkinMark(int column, int row);
+
 // Fills the grid's screen area, lines included, with colour 0. The caller hides the pointer.
 void eraseGridArea();
 

@@ -62,6 +62,7 @@ void drawScreenLayout() {
     if (editor.showMouseLocation == 1) {
         DrawText(":", places::locationColon.x, places::locationColon.y, textColour);
     }
+    if (editor.onionSkin) drawOnionSkinState(textColour);
     if (editor.fileLoaded) {
         drawNavButton(NavButton::previous, false);
         DrawFrame(places::spriteNumberBox, raised);
@@ -69,6 +70,15 @@ void drawScreenLayout() {
         drawNavButton(NavButton::next, false);
     }
     MouseShow();
+}
+
+void drawOnionSkinState(int colour) {
+    DrawText("ONION", places::onionSkinState.x, places::onionSkinState.y, colour);
+}
+
+std::optional<int> paletteSwatchAt(int x, int y) {
+    if (!places::swatches.contains(x, y)) return std::nullopt;
+    return places::colourAt(x, y);
 }
 
 // A plus of 3 × 3 pixels in the middle of the swatch.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "editor/core/tool_box.h"
 
 // The fixed editing screen: the grid at the top left, the tool box, the palette strip with the
@@ -29,3 +31,10 @@ void drawSpriteNumber(int colour);
 
 // The cell's column and row in the menu bar; colour 7 erases them.
 void drawLocation(int column, int row, int colour);
+
+// "ONION" in the menu bar between the mouse location and "<" while the onion skin is on; colour 7
+// erases it.
+void drawOnionSkinState(int colour);
+
+// The register whose swatch of the palette strip holds the point, if any.
+std::optional<int> paletteSwatchAt(int x, int y);

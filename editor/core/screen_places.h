@@ -98,6 +98,9 @@ inline constexpr ScreenCorner rotateMenu{135, 137};
 inline constexpr ScreenCorner locationColumn{200, 192};
 inline constexpr ScreenCorner locationColon{212, 192};
 inline constexpr ScreenCorner locationRow{217, 192};
+// "ONION" while the onion skin is on: right of the widest mouse location (three digits of row,
+// to x 234) and left of "<".
+inline constexpr ScreenCorner onionSkinState{240, 192};
 
 // The sprite navigation, shown while a sprite file is loaded: "<", the box with the current
 // sprite's number, whose digits end just left of spriteNumberEnd, and ">". A press on "<"

@@ -1,10 +1,10 @@
 #include "editor/core/sprite_store.h"
 
 #include <algorithm>
+#include <span>
 
 #include "editor/core/editor.h"
 #include "editor/core/grid.h"
-#include "platform/machine/graphics.h"
 #include "platform/machine/mouse.h"
 
 namespace {
@@ -44,7 +44,7 @@ void setSpritePixel(int x, int y, int colour, bool repaint) {
     currentSpriteImage().pixels[static_cast<std::size_t>(at)] = static_cast<std::uint8_t>(colour);
     if (!repaint) return;
     MouseHide();
-    FillRect(cellRect(x, y), colour);
+    paintCell(x, y);
     MouseShow();
 }
 

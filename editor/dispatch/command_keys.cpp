@@ -4,11 +4,13 @@
 #include <cctype>
 
 #include "editing/animation_preview.h"
+#include "editing/colour_ramp.h"
 #include "editing/flood_fill.h"
 #include "editing/sprite_information.h"
 #include "editing/test_view.h"
 #include "editor/core/editor.h"
 #include "editor/core/grid.h"
+#include "editor/core/onion_skin.h"
 #include "editor/core/screen_layout.h"
 #include "editor/core/sprite_store.h"
 #include "editor/core/undo_history.h"
@@ -110,6 +112,12 @@ void runCommandKey(const std::string& key) {
             break;
         case 'a':
             previewAnimation();
+            break;
+        case 'o':
+            toggleOnionSkin();
+            break;
+        case 'g':
+            recordUndoStep(UndoScope::palette, [] { pickColourRamp(); });
             break;
         case ctrlZ:
             undoLastStep();

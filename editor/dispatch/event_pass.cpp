@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "editing/colour_ramp.h"
 #include "editing/scroll.h"
 #include "editing/sprite_information.h"
 #include "editor/core/editor.h"
@@ -92,6 +93,15 @@ void spriteAreaStep(int x, int y, int buttons, const std::string& key) {
     }
 }
 
+// The colour editor as one undo step, and the ramp its RAMP button asks for as another.
+void editColour(int c) {
+    ColourEditorEnd end = ColourEditorEnd::cancel;
+    recordUndoStep(UndoScope::palette, [&] { end = editPaletteColor(c); });
+    redrawScreen();
+    if (end == ColourEditorEnd::ramp)
+        recordUndoStep(UndoScope::palette, [c] { pickColourRamp(c); });
+}
+
 void leftPressOutsideGrid(int x, int y) {
     if (places::toolBoxPress.contains(x, y)) {
         pressToolBoxRow(places::toolRowAt(y));
@@ -106,8 +116,7 @@ void leftPressOutsideGrid(int x, int y) {
         MouseHide();
         drawSidePanelPressed(SidePanel::palet);
         MouseShow();
-        recordUndoStep(UndoScope::palette, [] { editPaletteColor(editor.currentColour); });
-        redrawScreen();
+        editColour(editor.currentColour);
     } else if (places::infoPanel.press.contains(x, y)) {
         MouseHide();
         drawSidePanelPressed(SidePanel::info);
@@ -145,10 +154,8 @@ void eventPass() {
     }
     if (inSpriteArea(x, y)) spriteAreaStep(x, y, buttons, key);
     if (buttons == leftButton) leftPressOutsideGrid(x, y);
-    if (buttons == rightButton && places::swatches.contains(x, y)) {
-        recordUndoStep(UndoScope::palette, [&] { editPaletteColor(places::colourAt(x, y)); });
-        redrawScreen();
-    }
+    if (buttons == rightButton && places::swatches.contains(x, y))
+        editColour(places::colourAt(x, y));
     if (editor.fileLoaded && buttons == leftButton) {
         if (places::previousButton.press.contains(x, y)) navigateByButton(NavButton::previous);
         if (places::nextButton.press.contains(x, y)) navigateByButton(NavButton::next);

@@ -95,7 +95,7 @@ bool trackSlider(Slider& s) {
     return true;
 }
 
-void editPaletteColor(int c) {
+ColourEditorEnd editPaletteColor(int c) {
     const Rgb6 original = GetColorRegister(c);
     Slider red = componentSlider(places::redTrack, original.red, c);
     Slider green = componentSlider(places::greenTrack, original.green, c);
@@ -112,6 +112,7 @@ void editPaletteColor(int c) {
     drawSlider(blue);
     DrawButton(places::okButton, raised);
     DrawButton(places::cancelButton, raised);
+    DrawButton(places::rampButton, raised);
     MouseShow();
     for (;;) {
         const bool redChanged = trackSlider(red);
@@ -122,16 +123,21 @@ void editPaletteColor(int c) {
         const bool escape = escapeTyped();
         const MouseReading m = MouseState();
         const bool leftAlone = m.buttons == leftButton;
+        if (!escape && leftAlone && places::rampButton.press.contains(m.x, m.y)) {
+            DrawButton(places::rampButton, pressed);
+            waitForRelease();
+            return ColourEditorEnd::ramp;
+        }
         if (!escape && leftAlone && places::okButton.press.contains(m.x, m.y)) {
             DrawButton(places::okButton, pressed);
             waitForRelease();
-            return;
+            return ColourEditorEnd::ok;
         }
         if (escape || (leftAlone && places::cancelButton.press.contains(m.x, m.y))) {
             DrawButton(places::cancelButton, pressed);
             waitForRelease();
             SetColorRegister(c, original.red, original.green, original.blue);
-            return;
+            return ColourEditorEnd::cancel;
         }
     }
 }

@@ -25,8 +25,14 @@ void drawSlider(const Slider& s);
 // pointer sets the value and the label and bar are redrawn. True when the value changed.
 bool trackSlider(Slider& s);
 
+enum class ColourEditorEnd {
+    ok,
+    cancel,
+    ramp,  // the colour kept as by OK, and a colour ramp from it asked for
+};
+
 // Three sliders for the red, green and blue of colour register c (0 to 255), each change written
-// to the register at once; OK keeps the colour, CANCEL or Esc puts back the one read at the
-// opening. Keys typed while it is open are used up.
+// to the register at once; OK and RAMP keep the colour, CANCEL or Esc puts back the one read at
+// the opening. Keys typed while it is open are used up.
 // Returns with the pointer shown and the dialog still on the screen.
-void editPaletteColor(int c);
+ColourEditorEnd editPaletteColor(int c);

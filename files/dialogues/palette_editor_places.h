@@ -23,5 +23,7 @@ inline constexpr int trackLength = 64;
 // A press counts inside the buttons' bevels only.
 inline constexpr TextButton okButton{"  OK  ", {86, 137, 128, 146}, {87, 138, 127, 145}};
 inline constexpr TextButton cancelButton{"CANCEL", {140, 137, 182, 146}, {141, 138, 181, 145}};
+// RAMP, below the sliders and above OK and CANCEL, in the middle of the panel.
+inline constexpr TextButton rampButton{"RAMP", {115, 127, 145, 136}, {116, 128, 144, 135}};
 
 }  // namespace palette_colour_dialog

@@ -174,6 +174,72 @@ TEST_F(EditorWindowTest, AnimationPreviewPlaysWithoutInputAndItsEndKeyIsUsedUp) 
     EXPECT_TRUE(shows(back, "editor-preview-ended"));
 }
 
+TEST_F(EditorWindowTest, OnionSkinShowsThePreviousFrameAsSquaresInTheEmptyCells) {
+    // Two 16 x 16 frames: the first all colour 40, the second colour 32 in its left half.
+    std::vector<char> bytes = {16, 0, 16, 0};
+    bytes.insert(bytes.end(), 256, 40);
+    bytes.insert(bytes.end(), {16, 0, 16, 0});
+    for (int y = 0; y < 16; ++y) {
+        bytes.insert(bytes.end(), 8, 32);
+        bytes.insert(bytes.end(), 8, 0);
+    }
+    {
+        std::ofstream file(directory.path() / "ANIM.SPR", std::ios::binary);
+        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(loadSpriteFile("anim"));
+    ASSERT_TRUE(type(".o"));
+    // Cell (12, 3) of the right half: x 72 to 77, y 18 to 23, its mark x 73 to 76, y 19 to 22.
+    const auto stateShown = [&](const RgbImage& image) {
+        for (int y = 192; y < 198; ++y) {
+            for (int x = 240; x < 270; ++x) {
+                if (blockIs(image, x, y, DefaultColour(0))) return true;
+            }
+        }
+        return false;
+    };
+    const auto onionShown = [&](const RgbImage& image) {
+        return blockIs(image, 73, 19, DefaultColour(40)) &&
+               blockIs(image, 76, 22, DefaultColour(40)) &&
+               blockIs(image, 72, 18, DefaultColour(0)) &&
+               blockIs(image, 77, 23, DefaultColour(0)) &&
+               blockIs(image, 12, 18, DefaultColour(32)) &&  // a pixel of its own
+               blockIs(image, 17, 23, DefaultColour(32)) && stateShown(image);
+    };
+    EXPECT_TRUE(shows(onionShown, "editor-onion-skin"));
+    ASSERT_TRUE(type("o"));
+    const auto onionGone = [&](const RgbImage& image) {
+        return blockIs(image, 73, 19, DefaultColour(0)) &&
+               blockIs(image, 12, 18, DefaultColour(32)) && !stateShown(image);
+    };
+    EXPECT_TRUE(shows(onionGone, "editor-onion-skin-off"));
+}
+
+TEST_F(EditorWindowTest, ColourRampRecoloursTheStripTheCurrentColourAndTheGridAtOnce) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(click(286, 19));  // colour 36, magenta
+    ASSERT_TRUE(click(15, 15));   // cell (2, 2) in it
+    ASSERT_TRUE(moveTo(200, 100));
+    ASSERT_TRUE(type("g"));
+    ASSERT_TRUE(click(286, 3));  // from colour 32, blue
+    const auto asked = [&](const RgbImage& image) {
+        return graphicsTextShows(image, "Ramp from color: 32 to color:");
+    };
+    EXPECT_TRUE(shows(asked, "editor-ramp-prompt"));
+    ASSERT_TRUE(click(286, 35));  // to colour 40, red
+    // Register 36, half way, becomes (32, 0, 32).
+    const Rgb8 blend = ShownColour(32, 0, 32);
+    const auto ramped = [&](const RgbImage& image) {
+        return blockIs(image, 284, 17, blend) && blockIs(image, 290, 140, blend) &&
+               blockIs(image, 14, 14, blend) && blockIs(image, 284, 1, DefaultColour(32)) &&
+               blockIs(image, 284, 33, DefaultColour(40)) &&
+               blockIs(image, 4, 4, DefaultColour(0));  // the prompt is gone
+    };
+    EXPECT_TRUE(shows(ramped, "editor-ramp"));
+    EXPECT_EQ(windowTitle(), "*pixmint");
+}
+
 // A FIFO as the options file: the start-up says it cannot read it instead of waiting for a
 // writer for ever, and goes on to the editing screen with the options off.
 TEST_F(EditorWindowTest, AFifoAsOptionsFileIsReportedAtStartAndTheEditorGoesOn) {

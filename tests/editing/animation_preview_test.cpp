@@ -16,25 +16,6 @@
 
 namespace {
 
-// The sprites of a loaded file: slot n gets the n-th size, its pixels from the pattern.
-void loadedSprites(ScriptedHost& host, std::vector<std::pair<int, int>> sizes,
-                   std::function<int(int n, int x, int y)> pattern) {
-    host.then([sizes, pattern] {
-        for (int n = 1; n <= static_cast<int>(sizes.size()); ++n) {
-            SpriteImage& sprite = spriteTable[n];
-            sprite.width = static_cast<std::int16_t>(sizes[n - 1].first);
-            sprite.height = static_cast<std::int16_t>(sizes[n - 1].second);
-            for (int y = 0; y < sprite.height; ++y) {
-                for (int x = 0; x < sprite.width; ++x) setPixelOf(sprite, x, y, pattern(n, x, y));
-            }
-        }
-        editor.spriteCount = static_cast<int>(sizes.size());
-        editor.fileLoaded = true;
-        selectSprite(1);
-        redrawScreen();
-    });
-}
-
 // Colour 0 (transparent) in the left quarter and on the top row, 100 + n elsewhere.
 int quarterClear(int n, int x, int y) {
     return x * 4 < spriteTable[n].width || y == 0 ? 0 : 100 + n;

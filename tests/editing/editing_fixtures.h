@@ -1,11 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "editor/core/editor.h"
+#include "editor/core/grid.h"
 #include "editor/core/sprite_store.h"
 #include "platform/machine/graphics.h"
 #include "platform/machine/machine.h"
@@ -52,6 +56,26 @@ inline int pixelOf(const SpriteImage& image, int x, int y) {
 
 inline void setPixelOf(SpriteImage& image, int x, int y, int colour) {
     image.pixels[static_cast<std::size_t>(y * image.width + x)] = static_cast<std::uint8_t>(colour);
+}
+
+// A script step: the sprites of a loaded file, slot n of the n-th size with its pixels from the
+// pattern; sprite `current` is shown.
+inline void loadedSprites(ScriptedHost& host, std::vector<std::pair<int, int>> sizes,
+                          std::function<int(int n, int x, int y)> pattern, int current = 1) {
+    host.then([sizes, pattern, current] {
+        for (int n = 1; n <= static_cast<int>(sizes.size()); ++n) {
+            SpriteImage& sprite = spriteTable[n];
+            sprite.width = static_cast<std::int16_t>(sizes[n - 1].first);
+            sprite.height = static_cast<std::int16_t>(sizes[n - 1].second);
+            for (int y = 0; y < sprite.height; ++y) {
+                for (int x = 0; x < sprite.width; ++x) setPixelOf(sprite, x, y, pattern(n, x, y));
+            }
+        }
+        editor.spriteCount = static_cast<int>(sizes.size());
+        editor.fileLoaded = true;
+        selectSprite(current);
+        redrawScreen();
+    });
 }
 
 // Byte for byte, the whole slot.

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 
 #include "editor/core/editor.h"
 #include "platform/machine/colour_registers.h"
 #include "platform/machine/machine.h"
+#include "tests/files/file_dialogue_support.h"
 #include "tests/support/editor/editor_scenario.h"
 
 namespace {
@@ -146,7 +148,11 @@ TEST(PaletteEditor, ButtonEdgesAndBothButtonsHeldDoNothing) {
                                {100, 137},
                                {100, 146},
                                {160, 137},
-                               {160, 146}}) {
+                               {160, 146},
+                               {115, 131},
+                               {145, 131},
+                               {130, 127},
+                               {130, 136}}) {
         scenario.host.click(x, y);
     }
     scenario.host.click(100, 141, 3).click(160, 141, 3);
@@ -155,6 +161,41 @@ TEST(PaletteEditor, ButtonEdgesAndBothButtonsHeldDoNothing) {
     EXPECT_EQ(GetColorRegister(pureRed), rgb(0, 0, 0));
     EXPECT_EQ(screenPixel(100, 100), 7) << "panel still showing";
     EXPECT_TRUE(textDrawnAt("  OK  ", 90, 139, 0)) << "OK never drawn pressed";
+    EXPECT_TRUE(textDrawnAt("RAMP", 119, 129, 0)) << "nor RAMP";
+}
+
+// RAMP keeps the colour as OK does and asks for the ramp's other end on the strip: here register
+// 44, yellow (63, 63, 0), four registers on from red with its green set to 33.
+TEST(PaletteEditor, RampKeepsTheColourAndSpreadsItToTheRegisterPickedNext) {
+    EditorScenario scenario;
+    openByRightPressOnPureRed(scenario.host);
+    bool rampShown = false, promptShown = false;
+    Rgb6 yellow;
+    scenario.host.then([&] {
+        rampShown = textDrawnAt("RAMP", 119, 129, 0);
+        yellow = GetColorRegister(44);
+    });
+    scenario.host.click(130, 90).click(130, 131).then([&] {
+        promptShown =
+            !graphicsTextReadable() || consoleTextAt("Ramp from color: 40 to color:", 1, 1);
+    });
+    scenario.host.click(286, 1 + 4 * 12 + 2);
+    std::array<Rgb6, 256> ramped{};
+    scenario.host.then([&] { ramped = GetColorRegisters(); }).tapKey(44, 26, 12);
+    scenario.run();
+    EXPECT_TRUE(rampShown);
+    EXPECT_TRUE(promptShown);
+    ASSERT_EQ(yellow, rgb(63, 63, 0));
+    // Green from 33 to 63 in four steps: 40.5, 48 and 55.5, halves up.
+    EXPECT_EQ(ramped[40], rgb(63, 33, 0));
+    EXPECT_EQ(ramped[41], rgb(63, 41, 0));
+    EXPECT_EQ(ramped[42], rgb(63, 48, 0));
+    EXPECT_EQ(ramped[43], rgb(63, 56, 0));
+    EXPECT_EQ(ramped[44], yellow);
+    // The colour edit and the ramp are a step each: the undo takes back the ramp alone.
+    EXPECT_EQ(GetColorRegister(40), rgb(63, 33, 0));
+    EXPECT_EQ(GetColorRegister(41), rgb(63, 16, 0));
+    EXPECT_EQ(screenPixel(80, 100), 0) << "the editing screen is back";
 }
 
 }  // namespace

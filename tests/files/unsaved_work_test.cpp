@@ -260,6 +260,10 @@ const StateOfTheEditor statesOfTheEditor[] = {
          h.moveTo(cellX(6), cellY(6)).moveTo(cellX(7), cellY(5));
      }},
     {"the colour editor", {}, [](ScriptedHost& h) { h.click(285, 34, 2).click(98, 70); }},
+    {"a colour ramp's first end", {}, [](ScriptedHost& h) { h.moveTo(200, 100).type("g"); }},
+    {"a colour ramp's last end",
+     {},
+     [](ScriptedHost& h) { h.moveTo(200, 100).type("g").click(286, 3); }},
     {"INFO", {}, [](ScriptedHost& h) { h.click(290, 174); }},
     {"SET SPRITE SIZE",
      {},

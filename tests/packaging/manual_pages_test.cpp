@@ -98,11 +98,11 @@ TEST(ManualPages, ARowAddedToTheReadmeReachesThePageAndAMissingPartStopsTheBuild
     } cases[] = {
         {"a key added",
          std::string(readme).insert(readme.find(lastKeyRow),
-                                    "| o | onion skin: the sprite before this one under the grid, "
-                                    "in `MAIN.PAL`'s darker colours |\n"),
+                                    "| w | a key of tomorrow: the sprite before this one under the "
+                                    "grid, in `MAIN.PAL`'s darker colours |\n"),
          0,
-         {"o",
-          "onion skin: the sprite before this one under the grid, in `MAIN.PAL`'s darker "
+         {"w",
+          "a key of tomorrow: the sprite before this one under the grid, in `MAIN.PAL`'s darker "
           "colours"}},
         {"an exit code added",
          std::string(readme).insert(readme.find("| 2 | bad usage"), "| 3 | a test row |\n"),
