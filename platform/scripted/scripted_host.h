@@ -113,7 +113,8 @@ class ScriptedHost : public Host {
     int beeps() const { return beeps_; }
     const std::vector<std::pair<int, int>>& warps() const { return warps_; }
     // The mark of unsaved work as a window's title would show it now.
-    bool unsavedWorkShown() const { return unsavedWorkShown_; }
+    bool unsavedWorkShown() const { return unsavedWork_ != UnsavedWork::none; }
+    UnsavedWork unsavedWorkMark() const { return unsavedWork_; }
     bool finished() const { return next_ >= steps_.size(); }
 
     void pump(Reading reading) override;
@@ -122,7 +123,7 @@ class ScriptedHost : public Host {
     void beep() override;
     std::int64_t elapsedMilliseconds() const override;
     void warpPointer(int x, int y) override;
-    void showUnsavedWork(bool unsaved) override { unsavedWorkShown_ = unsaved; }
+    void showUnsavedWork(UnsavedWork work) override { unsavedWork_ = work; }
 
   private:
     struct Step {
@@ -148,5 +149,5 @@ class ScriptedHost : public Host {
     std::vector<Sound> tones_;
     int beeps_ = 0;
     std::vector<std::pair<int, int>> warps_;
-    bool unsavedWorkShown_ = false;
+    UnsavedWork unsavedWork_ = UnsavedWork::none;
 };

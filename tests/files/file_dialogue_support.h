@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "editor/core/editor.h"
+#include "files/formats/recovery_format.h"
 #include "platform/scripted/scripted_host.h"
 
 // Helpers of the file dialogue tests.
@@ -61,6 +63,13 @@ SpriteMemory spriteMemory();
 // Fills every slot's whole pixel room and the clipboard with bytes that no dialogue writes, so
 // that a write anywhere in them shows.
 void scribbleOverSprites();
+
+// The names of the recovery copies in the state folder.
+std::set<std::string> recoveryCopyNames();
+
+// The work in the recovery copy of the editor that ran last in this process, when it left a
+// sound one.
+std::optional<RecoveredWork> lastRunsCopy();
 
 // LOAD by the "l" key: the name typed at the prompt, then a key that runs no command.
 ScriptedHost& loadByKey(ScriptedHost& host, const std::string& name);
