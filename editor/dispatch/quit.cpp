@@ -26,17 +26,22 @@ std::string causeOf(const EndRequest& request) {
            ::strsignal(request.signalNumber) + ")";
 }
 
-[[noreturn]] void endKeepingWork(const std::string& cause = {}) {
-    const bool kept = settleRecoveryCopy(cause);
-    if (!kept) {
-        SetDisplayMode(DisplayMode::text);
-        EndProgram(1);
-    }
+[[noreturn]] void endKeepingWork() {
+    settleRecoveryCopy();
     exitEditor();
 }
 
 bool endsWithoutQuestion(const EndRequest& request) {
     return request.cause != EndRequest::Cause::closeButton;
+}
+
+// A signal or the display lost: the work goes to the copy, and standard error says where. A
+// display that went away, and work that could not be kept, end with exit code 1.
+[[noreturn]] void endWithoutQuestion(const EndRequest& request) {
+    const bool kept = settleRecoveryCopy(causeOf(request));
+    if (kept && request.cause == EndRequest::Cause::signal) exitEditor();
+    SetDisplayMode(DisplayMode::text);
+    EndProgram(1);
 }
 
 bool quitConfirmed() {
@@ -82,7 +87,7 @@ void quitEditor() {
             redrawScreen();
             return;
         } catch (const EndRequest& request) {
-            if (endsWithoutQuestion(request)) endKeepingWork(causeOf(request));
+            if (endsWithoutQuestion(request)) endWithoutQuestion(request);
             // The close button again while the question is up: it is asked again.
             MouseShowAgain();
         }
@@ -91,6 +96,6 @@ void quitEditor() {
 
 void endOnRequest(const EndRequest& request) {
     leaveInterruptedCommand();
-    if (endsWithoutQuestion(request)) endKeepingWork(causeOf(request));
+    if (endsWithoutQuestion(request)) endWithoutQuestion(request);
     quitEditor();
 }

@@ -15,6 +15,7 @@ void quitEditor();
 // interrupted is left as a cancel leaves it (undo takes back its changes; a pencil stroke keeps
 // the cells it painted) and the editing screen comes back. Then the close button quits as EXIT
 // does, and a signal or the display lost ends the editor without a question, with the recovery
-// copy written when work is unsaved, and standard error saying where it is (exit code 0) or why
-// it could not be written (exit code 1). Returns when the user chose to go on editing.
+// copy written when work is unsaved and standard error saying where it is, or why it could not
+// be written. The exit code is 0 after a signal, and 1 when the display went away or the work
+// could not be kept. Returns when the user chose to go on editing.
 void endOnRequest(const EndRequest& request);

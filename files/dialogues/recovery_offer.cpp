@@ -4,6 +4,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "editor/core/editor.h"
 #include "editor/core/grid.h"
@@ -27,12 +28,27 @@ constexpr int questionRow = 23;
 // A path longer than this many rows of text shows its start and its end.
 constexpr std::size_t longestShownPath = 4 * columns;
 
+// The rows a line takes, broken after the last blank that fits a row, or where the row ends
+// when none does (a path).
+std::vector<std::string> rowsOf(std::string line) {
+    std::vector<std::string> rows;
+    while (line.size() > static_cast<std::size_t>(columns)) {
+        const std::size_t blank = line.rfind(' ', columns);
+        const std::size_t cut = blank == std::string::npos || blank == 0 ? columns : blank;
+        rows.push_back(line.substr(0, cut));
+        line.erase(0, cut == blank ? cut + 1 : cut);
+    }
+    rows.push_back(line);
+    return rows;
+}
+
 // Prints the lines from the row on, each on rows of its own, and gives the row after them.
 int printLines(int row, std::initializer_list<std::string> lines) {
     for (const std::string& line : lines) {
-        SetTextCursor(row, 1);
-        PrintText(line, false);
-        row += std::max<int>(1, (static_cast<int>(line.size()) + columns - 1) / columns);
+        for (const std::string& part : rowsOf(line)) {
+            SetTextCursor(row++, 1);
+            PrintText(part, false);
+        }
     }
     return row;
 }

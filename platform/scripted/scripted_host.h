@@ -66,6 +66,9 @@ class ScriptedHost : public Host {
     // throws the EndRequest a window host would throw.
     ScriptedHost& closeWindow();
     ScriptedHost& signal(int signalNumber);
+    // The window system gone (the X server killed, the compositor ended), as a window host tells
+    // it when it still can.
+    ScriptedHost& loseDisplay();
 
     // The clock moves on by that many milliseconds (it also moves by a retrace tick at every
     // retrace wait).

@@ -514,8 +514,7 @@ std::optional<pid_t> ProcessOfNamePart(std::string_view part, std::size_t letter
     pid_t process = 0;
     const auto [end, error] =
         std::from_chars(number.data(), number.data() + number.size(), process);
-    if (error != std::errc() || end != number.data() + number.size() || process <= 0)
-        return std::nullopt;
+    if (error != std::errc() || end != number.data() + number.size()) return std::nullopt;
     return process;
 }
 

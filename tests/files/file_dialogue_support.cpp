@@ -99,6 +99,14 @@ std::string graphicsScreenText() {
     return text;
 }
 
+std::string wordsOf(const std::string& text) {
+    std::string words;
+    for (const char c : text) {
+        if (c != ' ' || (!words.empty() && words.back() != ' ')) words.push_back(c);
+    }
+    return words;
+}
+
 bool consoleTextAt(const std::string& text, int row, int column) {
     for (std::size_t k = 0; k < text.size(); ++k) {
         if (!cellHolds(row, column + static_cast<int>(k), static_cast<unsigned char>(text[k])))

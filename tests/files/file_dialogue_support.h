@@ -38,6 +38,10 @@ bool consoleTextAt(const std::string& text, int row, int column);
 // reads as "?".
 std::string graphicsScreenText();
 
+// The text with every run of blanks as one blank: the words of lines that the screen broke
+// between its rows, as they were written.
+std::string wordsOf(const std::string& text);
+
 // The face of the editing screen's menu bar between its buttons, which a dialogue over a cleared
 // screen does not show.
 bool menuBarShown();

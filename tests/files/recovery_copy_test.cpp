@@ -240,7 +240,7 @@ TEST(RecoveryCopy, TheNextStartShowsTheCopyAndWhereSaveWritesAndYBringsItBack) {
     std::string offer;
     int firstPicturePixel = -1;
     second.wait(10).then([&] {
-        offer = graphicsScreenText();
+        offer = wordsOf(graphicsScreenText());
         firstPicturePixel = screenPixel(1, 81);
     });
     second.type("y").wait(30);
@@ -257,7 +257,7 @@ TEST(RecoveryCopy, TheNextStartShowsTheCopyAndWhereSaveWritesAndYBringsItBack) {
     });
     // The write-back then finds sprite 2 changed against the file, and writes it.
     std::string question;
-    second.type("s").wait(10).then([&] { question = graphicsScreenText(); });
+    second.type("s").wait(10).then([&] { question = wordsOf(graphicsScreenText()); });
     second.type("y").type("z").wait(30);
     startAgain(second);
     ::unsetenv("TZ");
@@ -318,8 +318,8 @@ TEST(RecoveryCopy, EachGoneEditorsCopyIsOfferedNewestFirst) {
     startAgain(second);
     ScriptedHost third;
     std::string firstOffer, secondOffer;
-    third.wait(10).then([&] { firstOffer = graphicsScreenText(); }).type("n").wait(10);
-    third.then([&] { secondOffer = graphicsScreenText(); }).type("y").wait(30);
+    third.wait(10).then([&] { firstOffer = wordsOf(graphicsScreenText()); }).type("n").wait(10);
+    third.then([&] { secondOffer = wordsOf(graphicsScreenText()); }).type("y").wait(30);
     startAgain(third);
     if (graphicsTextReadable()) {
         EXPECT_NE(firstOffer.find("1 sprite, in no file yet"), std::string::npos) << firstOffer;
@@ -383,7 +383,7 @@ TEST(RecoveryCopy, ACopyThatCannotBeUsedIsReportedInWordsAndLeftAlone) {
         const mode_t kind = modeOf(path) & S_IFMT;
         ScriptedHost second;
         std::string report;
-        second.wait(10).then([&] { report = graphicsScreenText(); });
+        second.wait(10).then([&] { report = wordsOf(graphicsScreenText()); });
         second.type("y").wait(30);  // any key ends the report; this "y" brings nothing back
         startAgain(second);
         if (graphicsTextReadable()) {
@@ -537,10 +537,10 @@ TEST(RecoveryCopy, ACopyThatCannotBeWrittenIsRetriedAndTheUserIsToldAtOnce) {
             markAfter = scenario.host.unsavedWorkMark();
             noticeAfter = noCopyNoticeShown();
         });
-        scenario.host.type("i").wait(10).escape().wait(20).then([&] {
-            noticeAfterRedraw = noCopyNoticeShown();
-            c.unblock(recoveryCopyPath());
-        });
+        // A redraw of the editing screen, and the try a second later, with the way still blocked.
+        scenario.host.type("i").wait(10).escape().wait(20).then(
+            [&] { noticeAfterRedraw = noCopyNoticeShown(); });
+        scenario.host.passTime(1000).wait(20).then([&] { c.unblock(recoveryCopyPath()); });
         scenario.host.passTime(990).wait(20).then([&] { retriedBefore = copiedPixel(1, 1); });
         scenario.host.passTime(10).wait(20).then([&] {
             copiedAfter = copiedPixel(1, 1);
@@ -553,7 +553,7 @@ TEST(RecoveryCopy, ACopyThatCannotBeWrittenIsRetriedAndTheUserIsToldAtOnce) {
         EXPECT_TRUE(noticeAfter) << "and so does the editing screen";
         EXPECT_TRUE(noticeAfterRedraw) << "the notice stays through a redraw";
         EXPECT_EQ(retriedBefore, -1);
-        EXPECT_EQ(copiedAfter, 1) << "tried again a second after";
+        EXPECT_EQ(copiedAfter, 1) << "tried again every second";
         EXPECT_EQ(markAgain, UnsavedWork::copied);
         EXPECT_FALSE(noticeAgain);
         bool stripEmpty = true;
@@ -591,6 +591,34 @@ TEST(RecoveryCopy, ASignalWithNoCopyPossibleTriesAndSaysSoOnStandardError) {
             EXPECT_EQ(errors, cause + "the unsaved work could not be kept: cannot write " +
                                   recoveryCopyPath() + ": not a regular file (a directory)\n");
         }
+    }
+}
+
+// The display gone while the editor waits anywhere, the question of a quit included: it ends
+// without asking, the work in the copy, standard error saying where, and exit code 1.
+TEST(RecoveryCopy, TheDisplayLostEndsWithoutAQuestionWithTheWorkInTheCopy) {
+    const struct {
+        const char* state;
+        std::function<void(ScriptedHost&)> enter;
+    } states[] = {
+        {"idle", [](ScriptedHost& h) { h.wait(5); }},
+        {"the FILE menu", [](ScriptedHost& h) { h.click(15, 195); }},
+        {"the quit question", [](ScriptedHost& h) { h.type("q"); }},
+        {"the save dialogue", [](ScriptedHost& h) { h.type("s"); }},
+    };
+    for (const auto& s : states) {
+        SCOPED_TRACE(s.state);
+        EditorScenario scenario;
+        paintCell(scenario.host, 1, 1).wait(20);
+        paintCell(scenario.host, 2, 2).wait(20);
+        s.enter(scenario.host);
+        scenario.host.wait(10).loseDisplay();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(scenario.run(), 1);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "pixmint: the display was lost: the unsaved work is in the recovery copy " +
+                      recoveryCopyPath() + "\n");
+        EXPECT_EQ(copiedPixel(2, 2), 1);
     }
 }
 

@@ -116,7 +116,7 @@ TEST_F(UntrustedStateFolder, IsReportedAtStartUpAndKeepsNoCopyAndNothingIsWritte
         std::string report;
         UnsavedWork mark = UnsavedWork::none;
         bool notice = false;
-        host.wait(10).then([&] { report = graphicsScreenText(); }).type("z").wait(10);
+        host.wait(10).then([&] { report = wordsOf(graphicsScreenText()); }).type("z").wait(10);
         host.moveTo(cellX(1), cellY(1)).press().release().moveTo(200, 100).wait(20);
         host.passTime(3000).wait(20).then([&] {
             mark = host.unsavedWorkMark();
