@@ -113,6 +113,34 @@ std::variant<RecoveredWork, std::string> contentsOf(const std::string& path,
     return contents;
 }
 
+std::string withEnding(const std::string& path, std::string_view from, std::string_view to) {
+    return path.substr(0, path.size() - from.size()) + std::string(to);
+}
+
+// A lock whose editor is gone and left no copy goes. Raises a PlatformError when it cannot be
+// looked at.
+void removeLockWithoutCopy(const std::string& lock, const std::vector<std::string>& names) {
+    const std::string copy = withEnding(lock, lockEnding, copyEnding);
+    const std::string copyName = copy.substr(copy.find_last_of('/') + 1);
+    if (std::binary_search(names.begin(), names.end(), copyName)) return;
+    struct stat info {};
+    if (::lstat(lock.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+    if (auto gone = RunLock::takeOver(lock)) gone->remove();
+}
+
+// The copy with the nanosecond of its last change, its editor's lock held, when that editor is
+// gone; nothing while it runs. Raises a PlatformError when the lock cannot be looked at.
+std::optional<std::pair<std::int64_t, LeftCopy>> copyOfGoneEditor(const std::string& path) {
+    auto lock = RunLock::takeOver(withEnding(path, copyEnding, lockEnding));
+    if (!lock) return std::nullopt;
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return std::nullopt;
+    const std::int64_t changed =
+        static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    return std::pair{changed, LeftCopy{path, static_cast<std::int64_t>(info.st_mtime),
+                                       contentsOf(path, info), std::move(*lock)}};
+}
+
 void makeOwnLock() {
     if (!own.lock) own.lock = RunLock::make(ownStem() + std::string(lockEnding));
 }
@@ -181,8 +209,6 @@ void endRecoveryCopies() {
 }
 
 std::vector<LeftCopy> copiesLeftInThisFolder() {
-    // Each copy with the nanosecond of its last change, to put the newest first.
-    std::vector<std::pair<std::int64_t, LeftCopy>> found;
     std::vector<LeftCopy> copies;
     std::string folder;
     try {
@@ -193,33 +219,16 @@ std::vector<LeftCopy> copiesLeftInThisFolder() {
     if (PrivateFolderProblem(folder)) return copies;
     const std::string stem = folderStem();
     const std::vector<std::string> names = namesIn(folder);
+    // Each copy with the nanosecond of its last change, to put the newest first.
+    std::vector<std::pair<std::int64_t, LeftCopy>> found;
     for (const std::string& name : names) {
-        const bool isCopy = editorOfName(name, stem, copyEnding).has_value();
-        const auto lockOf = editorOfName(name, stem, lockEnding);
-        if (!isCopy && !lockOf) continue;
-        const std::string path = folder + "/" + name;
-        const std::string base =
-            path.substr(0, path.size() - (isCopy ? copyEnding.size() : lockEnding.size()));
         try {
-            if (!isCopy) {
-                // A lock whose editor left no copy: once it is gone, the lock file goes.
-                if (std::binary_search(
-                        names.begin(), names.end(),
-                        name.substr(0, name.size() - lockEnding.size()) + std::string(copyEnding)))
-                    continue;
-                struct stat info {};
-                if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-                if (auto gone = RunLock::takeOver(path)) gone->remove();
-                continue;
+            if (editorOfName(name, stem, lockEnding)) {
+                removeLockWithoutCopy(folder + "/" + name, names);
+            } else if (editorOfName(name, stem, copyEnding)) {
+                if (auto copy = copyOfGoneEditor(folder + "/" + name))
+                    found.push_back(std::move(*copy));
             }
-            auto lock = RunLock::takeOver(base + std::string(lockEnding));
-            if (!lock) continue;  // its editor runs
-            struct stat info {};
-            if (::lstat(path.c_str(), &info) != 0) continue;
-            const std::int64_t changed =
-                static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-            found.emplace_back(changed, LeftCopy{path, static_cast<std::int64_t>(info.st_mtime),
-                                                 contentsOf(path, info), std::move(*lock)});
         } catch (const PlatformError&) {
             // A lock that cannot be looked at: its copy is left for a later start.
         }

@@ -506,8 +506,10 @@ TEST(RecoveryCopy, TheStartRemovesOnlyLocksOfGoneEditorsThatLeftNoCopy) {
 }
 
 // Something in the way of the copy: the user is told at once, in the title and on the editing
-// screen, and the copy is tried again every second until it can be written.
+// screen, and the copy is tried again every second until it can be written. The full disk is a
+// small tmpfs under the state folder where one can be mounted (root), else a fault of the writes.
 TEST(RecoveryCopy, ACopyThatCannotBeWrittenIsRetriedAndTheUserIsToldAtOnce) {
+    std::optional<SmallTmpfs> disk;
     const struct {
         const char* what;
         std::function<void(const std::string& copy)> block;
@@ -518,14 +520,24 @@ TEST(RecoveryCopy, ACopyThatCannotBeWrittenIsRetriedAndTheUserIsToldAtOnce) {
         {"a directory at its name", [](const auto& p) { fs::create_directory(p); },
          [](const auto& p) { fs::remove(p); }},
         {"a full disk",
-         [](const auto&) {
-             SetFileCallHook([](FileCall call) { return call == FileCall::write ? ENOSPC : 0; });
+         [&](const auto&) {
+             if (disk->mounted()) {
+                 disk->fill();
+             } else {
+                 SetFileCallHook(
+                     [](FileCall call) { return call == FileCall::write ? ENOSPC : 0; });
+             }
          },
-         [](const auto&) { SetFileCallHook(nullptr); }},
+         [&](const auto&) {
+             SetFileCallHook(nullptr);
+             fs::remove("STATE/filler");
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EditorScenario scenario;
+        disk.emplace("STATE", "64k");
+        if (disk->mounted()) ::setenv("XDG_STATE_HOME", fs::absolute("STATE").c_str(), 1);
         UnsavedWork markAfter = UnsavedWork::none, markAgain = UnsavedWork::none;
         bool noticeAfter = false, noticeAgain = true, noticeAfterRedraw = false;
         int retriedBefore = -1, copiedAfter = -1;
@@ -549,6 +561,7 @@ TEST(RecoveryCopy, ACopyThatCannotBeWrittenIsRetriedAndTheUserIsToldAtOnce) {
         });
         scenario.run();
         SetFileCallHook(nullptr);
+        disk.reset();
         EXPECT_EQ(markAfter, UnsavedWork::uncopied) << "the title says so at once";
         EXPECT_TRUE(noticeAfter) << "and so does the editing screen";
         EXPECT_TRUE(noticeAfterRedraw) << "the notice stays through a redraw";
