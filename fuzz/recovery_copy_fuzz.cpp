@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <variant>
 
@@ -47,9 +48,12 @@ void checkSound(const RecoveredWork& work) {
     }
 }
 
-// The start-up with the bytes as this folder's copy, answering "y" to whatever it shows.
+// The start-up with the bytes as the copy that a gone editor left for this folder, answering "y"
+// to whatever it shows.
 void checkStartUp(std::span<const std::uint8_t> bytes, const RecoveredWork* sound) {
+    std::filesystem::remove_all(StateDirectory());
     MakeFolders(StateDirectory());
+    beginRecoveryCopies();
     RecoveredWork expected;
     if (sound != nullptr) {
         expected = *sound;

@@ -12,6 +12,9 @@ struct SavedWork {
     std::array<Rgb6, 256> colours{};
 };
 
+// How many times the editor noted what the files hold.
+std::uint64_t notes = 0;
+
 SavedWork& saved() {
     static const std::unique_ptr<SavedWork> instance = std::make_unique<SavedWork>();
     return *instance;
@@ -29,11 +32,13 @@ bool sameSprite(const SpriteImage& a, const SpriteImage& b) {
 }  // namespace
 
 void noteSpritesSaved() {
+    ++notes;
     saved().sprites = spriteTable;
     saved().spriteCount = spritesOnHand(editor.spriteCount);
 }
 
 void noteSpritesInFile(std::span<const SpriteImage> records) {
+    ++notes;
     SavedWork& work = saved();
     work.spriteCount = spritesOnHand(editor.spriteCount);
     for (int n = 1; n <= spriteSlots; ++n) {
@@ -43,11 +48,17 @@ void noteSpritesInFile(std::span<const SpriteImage> records) {
 }
 
 void noteColoursSaved() {
+    ++notes;
     saved().colours = GetColorRegisters();
 }
 
 void noteColoursInFile(const std::array<Rgb6, 256>& colours) {
+    ++notes;
     saved().colours = colours;
+}
+
+std::uint64_t savesAndLoads() {
+    return notes;
 }
 
 bool spritesUnsaved() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <span>
 
 #include "editor/core/editor.h"
@@ -21,6 +22,9 @@ void noteSpritesInFile(std::span<const SpriteImage> records);
 // The colour registers are what a palette file holds now, or hold these colours.
 void noteColoursSaved();
 void noteColoursInFile(const std::array<Rgb6, 256>& colours);
+
+// Counts every note above: a new number tells that something was saved or loaded since.
+std::uint64_t savesAndLoads();
 
 bool spritesUnsaved();
 bool coloursUnsaved();

@@ -102,6 +102,10 @@ inline constexpr ScreenCorner locationRow{217, 192};
 // to x 234) and left of "<".
 inline constexpr ScreenCorner onionSkinState{240, 192};
 
+// "NO COPY" while no recovery copy holds the unsaved work: a raised panel in the free room below
+// the tool box and the INFO panel, its text in the middle.
+inline constexpr ScreenRect noCopyNotice{258, 182, 319, 189};
+
 // The sprite navigation, shown while a sprite file is loaded: "<", the box with the current
 // sprite's number, whose digits end just left of spriteNumberEnd, and ">". A press on "<"
 // counts one column further right than the button, on ">" inside its left edge.

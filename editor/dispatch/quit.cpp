@@ -1,5 +1,7 @@
 #include "editor/dispatch/quit.h"
 
+#include <string.h>
+
 #include <optional>
 #include <string>
 #include <utility>
@@ -12,13 +14,34 @@
 #include "files/dialogues/yes_no_question.h"
 #include "platform/dos/numbered_files.h"
 #include "platform/machine/console.h"
+#include "platform/machine/graphics.h"
 #include "platform/machine/mouse.h"
 
 namespace {
 
+// What ended the editor without a question, as standard error tells it.
+std::string causeOf(const EndRequest& request) {
+    if (request.cause == EndRequest::Cause::displayLost) return "the display was lost";
+    return "ended by signal " + std::to_string(request.signalNumber) + " (" +
+           ::strsignal(request.signalNumber) + ")";
+}
+
 [[noreturn]] void endKeepingWork() {
     settleRecoveryCopy();
     exitEditor();
+}
+
+bool endsWithoutQuestion(const EndRequest& request) {
+    return request.cause != EndRequest::Cause::closeButton;
+}
+
+// A signal or the display lost: the work goes to the copy, and standard error says where. A
+// display that went away, and work that could not be kept, end with exit code 1.
+[[noreturn]] void endWithoutQuestion(const EndRequest& request) {
+    const bool kept = settleRecoveryCopy(causeOf(request));
+    if (kept && request.cause == EndRequest::Cause::signal) exitEditor();
+    SetDisplayMode(DisplayMode::text);
+    EndProgram(1);
 }
 
 bool quitConfirmed() {
@@ -64,7 +87,7 @@ void quitEditor() {
             redrawScreen();
             return;
         } catch (const EndRequest& request) {
-            if (request.cause == EndRequest::Cause::signal) endKeepingWork();
+            if (endsWithoutQuestion(request)) endWithoutQuestion(request);
             // The close button again while the question is up: it is asked again.
             MouseShowAgain();
         }
@@ -73,6 +96,6 @@ void quitEditor() {
 
 void endOnRequest(const EndRequest& request) {
     leaveInterruptedCommand();
-    if (request.cause == EndRequest::Cause::signal) endKeepingWork();
+    if (endsWithoutQuestion(request)) endWithoutQuestion(request);
     quitEditor();
 }

@@ -11,6 +11,7 @@
 #include "editor/dispatch/recovery_schedule.h"
 #include "files/dialogues/options.h"
 #include "files/dialogues/palette_files.h"
+#include "files/dialogues/recovery_copy.h"
 #include "files/dialogues/recovery_offer.h"
 #include "files/dialogues/sprite_load.h"
 #include "files/formats/memory_image.h"
@@ -18,6 +19,7 @@
 #include "platform/machine/font.h"
 #include "platform/machine/graphics.h"
 #include "platform/machine/mouse.h"
+#include "platform/machine/unsaved_work_mark.h"
 #include "platform/system/errors.h"
 #include "platform/system/files.h"
 
@@ -64,8 +66,10 @@ void startUp(const StartRequest& request) {
     redrawScreen();
     MouseReset();
     MouseShow();
+    beginRecoveryCopies();
     offerRecoveredWork();
     startRecoverySchedule();
+    SetLastChanceHandler([](const char* cause) { settleRecoveryCopy(cause); });
 }
 
 [[noreturn]] void runEventPasses() {
@@ -108,10 +112,10 @@ void startEditor(const StartRequest& request) {
     try {
         runEventPasses();
     } catch (const PlatformError& error) {
-        settleRecoveryCopy();
+        settleRecoveryCopy("ended by error " + std::to_string(error.number()));
         fatalError(error.number());
     } catch (const std::bad_alloc&) {
-        settleRecoveryCopy();
+        settleRecoveryCopy("ended by error " + std::to_string(error_number::outOfMemory));
         fatalError(error_number::outOfMemory);
     }
 }

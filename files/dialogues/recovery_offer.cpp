@@ -1,8 +1,10 @@
 #include "files/dialogues/recovery_offer.h"
 
 #include <algorithm>
+#include <ctime>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "editor/core/editor.h"
 #include "editor/core/grid.h"
@@ -16,17 +18,54 @@
 #include "platform/machine/keyboard.h"
 #include "platform/machine/mouse.h"
 #include "platform/system/errors.h"
+#include "platform/system/state_directory.h"
 
 namespace {
 
-// The sprites are shown in a row between text rows 7 and 16, each in a frame of colour 15.
-constexpr int pictureTop = 57;
+constexpr int columns = 40;
 constexpr int tallestPicture = 64;
-constexpr int questionRow = 18;
+constexpr int questionRow = 23;
+// A path longer than this many rows of text shows its start and its end.
+constexpr std::size_t longestShownPath = 4 * columns;
 
-void printIntroduction(const std::string& ending) {
-    PrintText("Work that was not saved in this folder", true);
-    PrintText("was kept when pixmint last ended" + ending, true);
+// The rows a line takes, broken after the last blank that fits a row, or where the row ends
+// when none does (a path).
+std::vector<std::string> rowsOf(std::string line) {
+    std::vector<std::string> rows;
+    while (line.size() > static_cast<std::size_t>(columns)) {
+        const std::size_t blank = line.rfind(' ', columns);
+        const std::size_t cut = blank == std::string::npos || blank == 0 ? columns : blank;
+        rows.push_back(line.substr(0, cut));
+        line.erase(0, cut == blank ? cut + 1 : cut);
+    }
+    rows.push_back(line);
+    return rows;
+}
+
+// Prints the lines from the row on, each on rows of its own, and gives the row after them.
+int printLines(int row, std::initializer_list<std::string> lines) {
+    for (const std::string& line : lines) {
+        for (const std::string& part : rowsOf(line)) {
+            SetTextCursor(row++, 1);
+            PrintText(part, false);
+        }
+    }
+    return row;
+}
+
+std::string shownPath(const std::string& path) {
+    if (path.size() <= longestShownPath) return path;
+    const std::size_t half = longestShownPath / 2 - 2;
+    return path.substr(0, half) + "..." + path.substr(path.size() - half);
+}
+
+std::string timeOf(std::int64_t secondsSince1970) {
+    const std::time_t time = static_cast<std::time_t>(secondsSince1970);
+    std::tm local{};
+    if (::localtime_r(&time, &local) == nullptr) return "an unknown time";
+    char text[32];
+    std::strftime(text, sizeof text, "%H:%M on %Y-%m-%d", &local);
+    return text;
 }
 
 std::string spritesLine(const RecoveredWork& work) {
@@ -36,14 +75,13 @@ std::string spritesLine(const RecoveredWork& work) {
 }
 
 // As many sprites as fit the row, left to right, each framed like the write-back's pictures.
-void drawPictures(const RecoveredWork& work) {
+void drawPictures(const RecoveredWork& work, int top) {
     int x = 1;
     for (const SpriteImage& sprite : work.sprites) {
         if (sprite.width < 1 || sprite.height < 1 || sprite.height > tallestPicture) continue;
         if (x + sprite.width + 1 >= screenWidth) break;
-        PutImage(x, pictureTop, sprite);
-        DrawLine(x - 1, pictureTop - 1, x + sprite.width, pictureTop + sprite.height, 15,
-                 LineKind::boxOutline);
+        PutImage(x, top, sprite);
+        DrawLine(x - 1, top - 1, x + sprite.width, top + sprite.height, 15, LineKind::boxOutline);
         x += sprite.width + 4;
     }
 }
@@ -65,53 +103,77 @@ void bringBack(const RecoveredWork& work) {
     noteWhatThePaletteFileHolds();
 }
 
-void offerWork(const RecoveredWork& work) {
+// Shows the copy and asks; true when the user brought it back.
+bool offerWork(LeftCopy& copy, const RecoveredWork& work) {
     const Palette startColours = colourRegisters();
     setColourRegisters(work.colours);
     ClearDisplay();
-    printIntroduction(":");
-    PrintText("", true);
-    PrintText(spritesLine(work), true);
-    PrintText("and the colors, palette file " + work.paletteFileName, true);
-    drawPictures(work);
-    SetTextCursor(questionRow + 2, 1);
-    PrintText("With n it stays until a save or new", true);
-    PrintText("work in this folder replaces it.", true);
+    int row = printLines(
+        1, {"Work that was not saved in this folder,", shownPath(work.workingDirectory) + ",",
+            "was last kept at " + timeOf(copy.writtenAt), "by a pixmint that has ended:"});
+    row = printLines(row + 1,
+                     {spritesLine(work), "and the colors, palette file " + work.paletteFileName});
+    if (work.fileLoaded) {
+        row = printLines(row, {"SAVE writes the sprites to",
+                               shownPath(AbsolutePath(work.spriteFilePath)) + "."});
+    } else {
+        row = printLines(row, {"SAVE asks for a file to write them to."});
+    }
+    const int pictureTop = row * 8 + 1;
+    if (pictureTop + tallestPicture + 1 < (questionRow - 1) * 8) drawPictures(work, pictureTop);
+    printLines(questionRow + 2, {"With n it is kept for the next start."});
     SetTextCursor(questionRow, 1, true);
     PrintText("Bring it back (y/n) ?", false);
     const bool back = askYesNo(false, true) == 'y';
     SetTextCursor(std::nullopt, std::nullopt, false);
-    if (back) {
-        bringBack(work);
-    } else {
+    if (!back) {
         setColourRegisters(startColours);
+        return false;
     }
+    try {
+        adoptRecoveryCopy(copy);
+    } catch (const PlatformError&) {
+        // The copy stays where it was, and this editor writes its own at the first pass.
+    }
+    bringBack(work);
+    return true;
 }
 
-void reportUnusableCopy(const std::string& reason) {
+void reportUnusableCopy(const LeftCopy& copy, const std::string& reason) {
     ClearDisplay();
-    printIntroduction(",");
-    PrintText("but that copy cannot be used:", true);
-    PrintText("", true);
-    PrintText(reason, true);
-    PrintText("", true);
-    PrintText("It was left as it is:", true);
-    PrintText(recoveryCopyPath(), true);
-    PrintText("", true);
-    PrintText("Press any key to continue..", true);
+    const int row = printLines(
+        1, {"Work that was not saved in this folder", "was kept when pixmint last ended,",
+            "but that copy cannot be used:", "", reason, "",
+            "It was left as it is:", shownPath(copy.path), "", "Press any key to continue.."});
+    SetTextCursor(row, 1);
+    GetKey();
+}
+
+void reportNoCopies(const std::string& problem) {
+    ClearDisplay();
+    const int row = printLines(
+        1, {"Unsaved work gets no recovery copy:", "", problem, "",
+            "Copies are kept only in a folder that", "nobody else may change. Make it so, or",
+            "set XDG_STATE_HOME to a folder of your", "own.", "", "Press any key to continue.."});
+    SetTextCursor(row, 1);
     GetKey();
 }
 
 }  // namespace
 
 void offerRecoveredWork() {
-    const auto found = readRecoveryCopy();
-    if (!found) return;
+    const std::optional<std::string> problem = recoveryCopyProblem();
+    std::vector<LeftCopy> copies;
+    if (!problem) copies = copiesLeftInThisFolder();
+    if (!problem && copies.empty()) return;
     MouseHide();
-    if (const auto* work = std::get_if<RecoveredWork>(&*found)) {
-        offerWork(*work);
-    } else {
-        reportUnusableCopy(std::get<std::string>(*found));
+    if (problem) reportNoCopies(*problem);
+    for (LeftCopy& copy : copies) {
+        if (const auto* work = std::get_if<RecoveredWork>(&copy.contents)) {
+            if (offerWork(copy, *work)) break;
+        } else {
+            reportUnusableCopy(copy, std::get<std::string>(copy.contents));
+        }
     }
     redrawScreen();
     MouseShow();

@@ -16,10 +16,13 @@
 #include "platform/machine/mouse.h"
 #include "platform/system/errors.h"
 #include "platform/system/files.h"
+#include "platform/system/state_directory.h"
 
 namespace {
 
 constexpr int oldImageX = 1, newImageX = 160, imageY = 35;
+// Below the answers, the file that the answers rewrite.
+constexpr int fileNameRow = 20;
 
 OldSpriteFile readOldFile(const std::string& path) {
     std::vector<std::uint8_t> bytes;
@@ -47,6 +50,9 @@ bool replaceConfirmed(int n, const SpriteImage& before, const SpriteImage& after
     PrintText("was changed since last save.", true);
     SetTextCursor(3, 1);
     PrintText("Before :           After :", true);
+    SetTextCursor(fileNameRow, 1);
+    PrintText("The sprite file written is", true);
+    PrintText(AbsolutePath(editor.spriteFilePath), true);
     SetTextCursor(12, 1, true);
     PrintText("Replace the changed sprite (y/n) ?", false);
     const bool replace = askYesNo(false) == 'y';

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/machine/unsaved_work_mark.h"
+
 // What a primitive is about to read when it lets the host take in input. A polling loop reads
 // the same things over and over, and the key buffer first in each pass of the editor's loop, so
 // the host's pacing can tell one pass from the next by them.
@@ -34,9 +36,9 @@ class Host {
     // Moves the user's pointer to the screen pixel (x, y), where the program put the emulated one.
     virtual void warpPointer(int x, int y) = 0;
 
-    // Shows whether the program holds work that no file has (a mark in the window's title). A
-    // host may also guard its own ways out with it.
-    virtual void showUnsavedWork(bool unsaved) = 0;
+    // Shows whether the program holds work that no file has, and whether a recovery copy holds
+    // it (a mark in the window's title). A host may also guard its own ways out with it.
+    virtual void showUnsavedWork(UnsavedWork work) = 0;
 };
 
 // The host every primitive talks to. A host must be installed before any primitive that reads

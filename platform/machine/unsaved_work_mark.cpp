@@ -2,6 +2,22 @@
 
 #include "platform/machine/host.h"
 
-void ShowUnsavedWork(bool unsaved) {
-    CurrentHost().showUnsavedWork(unsaved);
+namespace {
+
+LastChanceHandler lastChance = nullptr;
+
+}  // namespace
+
+void ShowUnsavedWork(UnsavedWork work) {
+    CurrentHost().showUnsavedWork(work);
+}
+
+void SetLastChanceHandler(LastChanceHandler handler) {
+    lastChance = handler;
+}
+
+void TakeLastChance(const char* cause) {
+    const LastChanceHandler handler = lastChance;
+    lastChance = nullptr;
+    if (handler != nullptr) handler(cause);
 }

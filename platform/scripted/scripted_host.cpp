@@ -95,6 +95,10 @@ ScriptedHost& ScriptedHost::closeWindow() {
     return add([] { throw EndRequest{EndRequest::Cause::closeButton}; });
 }
 
+ScriptedHost& ScriptedHost::loseDisplay() {
+    return add([] { throw EndRequest{EndRequest::Cause::displayLost}; });
+}
+
 ScriptedHost& ScriptedHost::signal(int signalNumber) {
     return add([signalNumber] { throw EndRequest{EndRequest::Cause::signal, signalNumber}; });
 }

@@ -66,6 +66,9 @@ class ScriptedHost : public Host {
     // throws the EndRequest a window host would throw.
     ScriptedHost& closeWindow();
     ScriptedHost& signal(int signalNumber);
+    // The window system gone (the X server killed, the compositor ended), as a window host tells
+    // it when it still can.
+    ScriptedHost& loseDisplay();
 
     // The clock moves on by that many milliseconds (it also moves by a retrace tick at every
     // retrace wait).
@@ -113,7 +116,8 @@ class ScriptedHost : public Host {
     int beeps() const { return beeps_; }
     const std::vector<std::pair<int, int>>& warps() const { return warps_; }
     // The mark of unsaved work as a window's title would show it now.
-    bool unsavedWorkShown() const { return unsavedWorkShown_; }
+    bool unsavedWorkShown() const { return unsavedWork_ != UnsavedWork::none; }
+    UnsavedWork unsavedWorkMark() const { return unsavedWork_; }
     bool finished() const { return next_ >= steps_.size(); }
 
     void pump(Reading reading) override;
@@ -122,7 +126,7 @@ class ScriptedHost : public Host {
     void beep() override;
     std::int64_t elapsedMilliseconds() const override;
     void warpPointer(int x, int y) override;
-    void showUnsavedWork(bool unsaved) override { unsavedWorkShown_ = unsaved; }
+    void showUnsavedWork(UnsavedWork work) override { unsavedWork_ = work; }
 
   private:
     struct Step {
@@ -148,5 +152,5 @@ class ScriptedHost : public Host {
     std::vector<Sound> tones_;
     int beeps_ = 0;
     std::vector<std::pair<int, int>> warps_;
-    bool unsavedWorkShown_ = false;
+    UnsavedWork unsavedWork_ = UnsavedWork::none;
 };

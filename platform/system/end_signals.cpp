@@ -7,14 +7,35 @@
 #include <cerrno>
 #include <csignal>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
-constexpr std::array<int, 3> endSignals = {SIGTERM, SIGINT, SIGHUP};
+std::vector<int> signalsToCatch() {
+    std::vector<int> signals = {SIGTERM, SIGINT,    SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,
+                                SIGALRM, SIGVTALRM, SIGPROF, SIGIO,   SIGXCPU};
+#ifdef SIGPWR
+    signals.push_back(SIGPWR);
+#endif
+#ifdef SIGSTKFLT
+    signals.push_back(SIGSTKFLT);
+#endif
+#ifdef SIGRTMIN
+    for (int n = SIGRTMIN; n <= SIGRTMAX; ++n) signals.push_back(n);
+#endif
+    return signals;
+}
+
+const std::vector<int>& caughtList() {
+    static const std::vector<int> signals = signalsToCatch();
+    return signals;
+}
+
+constexpr std::array<int, 2> ignoredList = {SIGPIPE, SIGXFSZ};
 
 volatile std::sig_atomic_t caughtSignal = 0;
 int pipeEnds[2] = {-1, -1};
-std::array<struct sigaction, endSignals.size()> earlierActions{};
+std::vector<struct sigaction> earlierActions;
 
 void noteSignal(int signalNumber) {
     const int savedErrno = errno;
@@ -38,15 +59,19 @@ EndSignals::EndSignals() {
     action.sa_handler = noteSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (std::size_t i = 0; i < endSignals.size(); ++i) {
-        sigaction(endSignals[i], &action, &earlierActions[i]);
-    }
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    earlierActions.assign(caughtList().size() + ignoredList.size(), {});
+    std::size_t i = 0;
+    for (const int signal : caughtList()) sigaction(signal, &action, &earlierActions[i++]);
+    for (const int signal : ignoredList) sigaction(signal, &ignore, &earlierActions[i++]);
 }
 
 EndSignals::~EndSignals() {
-    for (std::size_t i = 0; i < endSignals.size(); ++i) {
-        sigaction(endSignals[i], &earlierActions[i], nullptr);
-    }
+    std::size_t i = 0;
+    for (const int signal : caughtList()) sigaction(signal, &earlierActions[i++], nullptr);
+    for (const int signal : ignoredList) sigaction(signal, &earlierActions[i++], nullptr);
     close(pipeEnds[0]);
     close(pipeEnds[1]);
     pipeEnds[0] = pipeEnds[1] = -1;
@@ -59,4 +84,12 @@ int EndSignals::descriptor() const {
 std::optional<int> EndSignals::caught() const {
     if (caughtSignal == 0) return std::nullopt;
     return static_cast<int>(caughtSignal);
+}
+
+std::span<const int> EndSignals::caughtSignals() {
+    return caughtList();
+}
+
+std::span<const int> EndSignals::ignoredSignals() {
+    return ignoredList;
 }

@@ -44,12 +44,13 @@ struct ProgramExit {
     int code;
 };
 
-// The outside world asks the program to end: the window's close button was pressed, or the
-// process got SIGTERM, SIGINT or SIGHUP. A host throws it from the primitive that was reading
-// input or waiting when the request came, so it can arrive in any loop of the program; the
-// program catches it where it can decide what becomes of unsaved work, and ends.
+// The outside world asks the program to end: the window's close button was pressed, the process
+// got one of the signals that end it (platform/system/end_signals.h), or the window system went
+// away or asked every program to quit. A host throws it from the primitive that was reading input
+// or waiting when the request came, so it can arrive in any loop of the program; the program
+// catches it where it can decide what becomes of unsaved work, and ends.
 struct EndRequest {
-    enum class Cause { closeButton, signal };
+    enum class Cause { closeButton, signal, displayLost };
     Cause cause = Cause::closeButton;
     int signalNumber = 0;  // for Cause::signal
 };

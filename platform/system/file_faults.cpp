@@ -5,6 +5,7 @@
 namespace {
 
 FileCallHook installedHook;
+TemporaryLettersHook installedLettersHook;
 
 }  // namespace
 
@@ -14,4 +15,12 @@ void SetFileCallHook(FileCallHook hook) {
 
 int InjectedFileFailure(FileCall call) {
     return installedHook ? installedHook(call) : 0;
+}
+
+void SetTemporaryLettersHook(TemporaryLettersHook hook) {
+    installedLettersHook = std::move(hook);
+}
+
+std::string InjectedTemporaryLetters() {
+    return installedLettersHook ? installedLettersHook() : std::string();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 // A seam for tests of how file writes fail. The file layer asks a hook before each call of the C
 // library that touches a file (the opening of a temporary file included), and the hook may make
@@ -25,3 +26,10 @@ void SetFileCallHook(FileCallHook hook);
 // What the file layer calls before each such call: the errno value the installed hook gives, or 0
 // without a hook.
 int InjectedFileFailure(FileCall call);
+
+// The six random letters of the temporary files' names ("XXXXXX" in ".pixmint-PID-XXXXXX"),
+// for tests that plant something under the name a temporary is about to get. The hook gives the
+// letters of each new name; an empty string, or no hook, leaves them random.
+using TemporaryLettersHook = std::function<std::string()>;
+void SetTemporaryLettersHook(TemporaryLettersHook hook);
+std::string InjectedTemporaryLetters();

@@ -334,36 +334,16 @@ constexpr std::string_view temporaryPrefix = ".pixmint-";
 constexpr std::size_t randomLetters = 6;
 
 std::string temporaryName() {
-    static constexpr char letters[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    static unsigned counter = 0;
-    unsigned char random[randomLetters] = {};
-    if (::getentropy(random, sizeof random) != 0) {
-        // No random source: a name that is still new to this process; O_EXCL does the rest.
-        for (std::size_t i = 0; i < randomLetters; ++i)
-            random[i] = static_cast<unsigned char>((++counter * 2654435761u) >> (i * 4));
-    }
-    std::string name = std::string(temporaryPrefix) + std::to_string(::getpid()) + "-";
-    for (const unsigned char c : random) name += letters[c % (sizeof letters - 1)];
-    return name;
+    std::string letters = InjectedTemporaryLetters();
+    if (letters.empty()) letters = RandomLetters(randomLetters);
+    return std::string(temporaryPrefix) + std::to_string(::getpid()) + "-" + letters;
 }
 
-// The process that made a temporary file of ours (0 for the names of earlier versions, which
-// carried none), or nothing when the name is not one of ours.
+// The process that made a temporary file of ours, or nothing when the name is not exactly one
+// this program writes.
 std::optional<pid_t> makerOfTemporary(std::string_view name) {
     if (!name.starts_with(temporaryPrefix)) return std::nullopt;
-    name.remove_prefix(temporaryPrefix.size());
-    pid_t maker = 0;
-    if (const auto dash = name.find('-'); dash != std::string_view::npos) {
-        const auto [end, error] = std::from_chars(name.data(), name.data() + dash, maker);
-        if (error != std::errc() || end != name.data() + dash || maker <= 0) return std::nullopt;
-        name.remove_prefix(dash + 1);
-    }
-    const bool letters =
-        name.size() == randomLetters && std::all_of(name.begin(), name.end(), [](char c) {
-            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-        });
-    return letters ? std::optional<pid_t>(maker) : std::nullopt;
+    return ProcessOfNamePart(name.substr(temporaryPrefix.size()), randomLetters);
 }
 
 // Another process that is still running may be writing it. This process writes one file at a
@@ -445,9 +425,10 @@ bool moveIntoPlace(int directory, const std::string& temporary, const std::strin
     return true;
 }
 
-// One try at the replacement; false when the name changed under it, with nothing written.
+// One try at the replacement; false when the name changed under it, with nothing written. The
+// replacement gets the mode given, or else the replaced file's (a new file's: the usual).
 bool replaceOnce(const std::string& path, std::span<const std::uint8_t> bytes,
-                 const std::string& what) {
+                 const std::string& what, std::optional<mode_t> mode) {
     const LinkEnd end = followLinks(path, what);
     if (end.exists && !S_ISREG(end.info.st_mode)) refuseNotRegular(what, end.info.st_mode);
     const std::string base = baseOf(end.path);
@@ -462,8 +443,10 @@ bool replaceOnce(const std::string& path, std::span<const std::uint8_t> bytes,
     std::string temporary;
     int file = createTemporary(directory.value, temporary, what);
     try {
-        if (::fchmod(file, end.exists ? end.info.st_mode & 07777 : newFileMode()) != 0)
-            FailWithErrno(what);
+        const mode_t replacementMode = mode         ? *mode
+                                       : end.exists ? end.info.st_mode & 07777
+                                                    : newFileMode();
+        if (::fchmod(file, replacementMode) != 0) FailWithErrno(what);
         WriteToDescriptor(file, bytes.data(), bytes.size(), what);
         if (syncDescriptor(file) != 0) FailWithErrno(what);
         const int closed = CloseDescriptor(file);
@@ -496,16 +479,58 @@ std::vector<std::uint8_t> readFromStart(const std::string& name, std::size_t mos
     return bytes;
 }
 
-}  // namespace
-
-void ReplaceFileContents(const std::string& name, std::span<const std::uint8_t> bytes) {
+void replaceContents(const std::string& name, std::span<const std::uint8_t> bytes,
+                     std::optional<mode_t> mode) {
     CheckFileName(name);
     const std::string what = "cannot write " + name;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        if (replaceOnce(ResolveFileName(name), bytes, what)) return;
+        if (replaceOnce(ResolveFileName(name), bytes, what, mode)) return;
     }
     throw PlatformError(error_number::pathFileAccessError,
                         what + ": the name kept changing while it was written");
+}
+
+}  // namespace
+
+void ReplaceFileContents(const std::string& name, std::span<const std::uint8_t> bytes) {
+    replaceContents(name, bytes, std::nullopt);
+}
+
+void ReplacePrivateFileContents(const std::string& name, std::span<const std::uint8_t> bytes) {
+    replaceContents(name, bytes, 0600);
+}
+
+std::optional<pid_t> ProcessOfNamePart(std::string_view part, std::size_t letters) {
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const auto isLetterOrDigit = [&](char c) {
+        return isDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    };
+    const auto dash = part.find('-');
+    if (dash == std::string_view::npos || dash == 0 || part.front() == '0') return std::nullopt;
+    const std::string_view number = part.substr(0, dash), tail = part.substr(dash + 1);
+    if (!std::all_of(number.begin(), number.end(), isDigit) || tail.size() != letters ||
+        !std::all_of(tail.begin(), tail.end(), isLetterOrDigit))
+        return std::nullopt;
+    pid_t process = 0;
+    const auto [end, error] =
+        std::from_chars(number.data(), number.data() + number.size(), process);
+    if (error != std::errc() || end != number.data() + number.size()) return std::nullopt;
+    return process;
+}
+
+std::string RandomLetters(std::size_t count) {
+    static constexpr char letters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static unsigned counter = 0;
+    std::vector<unsigned char> random(count);
+    if (count > 256 || ::getentropy(random.data(), random.size()) != 0) {
+        // No random source: a name that is still new to this process; O_EXCL does the rest.
+        for (std::size_t i = 0; i < count; ++i)
+            random[i] = static_cast<unsigned char>((++counter * 2654435761u) >> (i % 8 * 4));
+    }
+    std::string name;
+    for (const unsigned char c : random) name += letters[c % (sizeof letters - 1)];
+    return name;
 }
 
 std::vector<std::uint8_t> ReadFileStart(const std::string& name, std::size_t most) {

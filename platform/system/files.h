@@ -1,9 +1,13 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Files of the operating system, taken with care: whole-file reads and replacements, and the
@@ -41,6 +45,18 @@ int ErrorNumberOfErrno(int errnoValue);
 // temporary files of earlier runs that were killed while they wrote (this program's, of this
 // user) are removed from that directory first.
 void ReplaceFileContents(const std::string& name, std::span<const std::uint8_t> bytes);
+
+// The same for a file of the user's alone: the replacement is readable and writable by the user
+// and by nobody else (mode 600), whatever the file it replaces allowed.
+void ReplacePrivateFileContents(const std::string& name, std::span<const std::uint8_t> bytes);
+
+// That many letters and digits from the system's random source, for names nobody can foresee.
+std::string RandomLetters(std::size_t count);
+
+// The process number in a part of a name as this program writes it: the number (no sign, no
+// leading zero, not 0), a dash and that many letters or digits ("4711-Ab3dE9"); nothing for
+// any other text.
+std::optional<pid_t> ProcessOfNamePart(std::string_view part, std::size_t letters);
 
 // The first bytes of a file, at most that many.
 std::vector<std::uint8_t> ReadFileStart(const std::string& name, std::size_t most);

@@ -318,7 +318,8 @@ void WebHost::warpPointer(int x, int y) {
     page_->programMovedPointer(x, y);
 }
 
-void WebHost::showUnsavedWork(bool unsaved) {
+void WebHost::showUnsavedWork(UnsavedWork work) {
+    const bool unsaved = work != UnsavedWork::none;
     if (unsaved == shownUnsavedWork_) return;
     shownUnsavedWork_ = unsaved;
     setPageUnsavedWork(unsaved);

@@ -29,7 +29,7 @@ class WebHost final : public Host {
     // A page cannot move the user's pointer; the emulated one moves alone (BrowserPointer).
     void warpPointer(int x, int y) override;
     // The title's mark, and the browser's own question before the page is left.
-    void showUnsavedWork(bool unsaved) override;
+    void showUnsavedWork(UnsavedWork work) override;
 
     // The program has ended with the exit code: the last screen stays, the page says so, and the
     // files are saved.

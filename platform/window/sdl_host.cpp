@@ -20,6 +20,7 @@
 #include "platform/machine/timing.h"
 #include "platform/system/end_signals.h"
 #include "platform/system/errors.h"
+#include "platform/window/lost_display.h"
 #include "platform/window/sdl_event_wait.h"
 #include "platform/window/sdl_full_screen.h"
 #include "platform/window/sdl_keyboard.h"
@@ -72,6 +73,10 @@ void chooseSdlBehaviour() {
     // The host catches the termination signals itself (EndSignals), to end the program from any
     // state and to wake its sleeps; SDL's own handlers would only queue a quit event.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The close button comes as the window's close event alone, so that a quit event means that
+    // the window system is gone (SDL's Wayland driver sends one when the compositor went) or
+    // asks every program to quit.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // An editor left open must not keep the screen saver away, as SDL does for games by default
     // (which would also connect to the session bus just to inhibit it).
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -123,7 +128,7 @@ class SdlHost::Window {
     void pump(Reading reading);
     void waitRetrace();
     void warpPointer(int x, int y);
-    void showUnsavedWork(bool unsaved);
+    void showUnsavedWork(UnsavedWork work);
     std::int64_t elapsedMilliseconds() const {
         return std::chrono::duration_cast<std::chrono::milliseconds>(sinceStart()).count();
     }
@@ -162,7 +167,7 @@ class SdlHost::Window {
     ShownFrame shown_;
     bool sendWhole_ = false;  // the window system lost what it showed
     bool swallowEnterRelease_ = false;
-    bool shownUnsavedWork_ = false;
+    UnsavedWork shownUnsavedWork_ = UnsavedWork::none;
     WindowPoint lastPointerInWindow_;
 };
 
@@ -195,6 +200,7 @@ void SdlHost::Window::open() {
     // The text screen needs 640 × 400 pixels for its 8 × 16 cells.
     SDL_SetWindowMinimumSize(window_, 2 * screenWidth, 2 * screenHeight);
     SDL_ShowCursor(SDL_DISABLE);
+    WatchForLostDisplay(window_);
     eventWait_.emplace(window_, signals_.descriptor());
     fullScreen_.emplace(window_);
     presenter_ = MakeSdlPresenter(window_);
@@ -306,8 +312,7 @@ bool SdlHost::Window::takeEvents(HostTime now) {
 void SdlHost::Window::handle(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
-            // The close button: the program decides how it ends.
-            throw EndRequest{EndRequest::Cause::closeButton};
+            throw EndRequest{EndRequest::Cause::displayLost};
         case SDL_WINDOWEVENT:
             handleWindowEvent(event.window);
             break;
@@ -346,6 +351,9 @@ void SdlHost::Window::handle(const SDL_Event& event) {
 
 void SdlHost::Window::handleWindowEvent(const SDL_WindowEvent& event) {
     switch (event.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            // The close button: the program decides how it ends.
+            throw EndRequest{EndRequest::Cause::closeButton};
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             attachCanvas();
             break;
@@ -406,10 +414,12 @@ void SdlHost::Window::warpPointer(int x, int y) {
                           placement.top + y * placement.scale + placement.scale / 2);
 }
 
-void SdlHost::Window::showUnsavedWork(bool unsaved) {
-    if (unsaved == shownUnsavedWork_) return;
-    shownUnsavedWork_ = unsaved;
-    SDL_SetWindowTitle(window_, unsaved ? "*pixmint" : "pixmint");
+void SdlHost::Window::showUnsavedWork(UnsavedWork work) {
+    if (work == shownUnsavedWork_) return;
+    shownUnsavedWork_ = work;
+    SDL_SetWindowTitle(window_, work == UnsavedWork::none     ? "pixmint"
+                                : work == UnsavedWork::copied ? "*pixmint"
+                                                              : "*pixmint (no recovery copy)");
 }
 
 void SdlHost::Window::serve(HostTime now, bool programSettled) {
@@ -470,6 +480,6 @@ void SdlHost::warpPointer(int x, int y) {
     window_->warpPointer(x, y);
 }
 
-void SdlHost::showUnsavedWork(bool unsaved) {
-    window_->showUnsavedWork(unsaved);
+void SdlHost::showUnsavedWork(UnsavedWork work) {
+    window_->showUnsavedWork(work);
 }

@@ -27,7 +27,7 @@ class SdlHost final : public Host {
     void beep() override;
     std::int64_t elapsedMilliseconds() const override;
     void warpPointer(int x, int y) override;
-    void showUnsavedWork(bool unsaved) override;
+    void showUnsavedWork(UnsavedWork work) override;
 
   private:
     class Window;

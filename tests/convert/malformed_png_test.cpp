@@ -28,6 +28,7 @@ const Fault faults[] = {
     {"missing-plte.png", ": damaged PNG (IDAT: Missing PLTE before IDAT)"},
     {"missing-idat.png", ": damaged PNG (IEND: out of place)"},
     {"short-image-data.png", ": damaged PNG (Not enough image data)"},
+    {"unknown-critical-chunk.png", ": damaged PNG (an unknown critical chunk)"},
     {"oversized-40000x16.png",
      ": 40000 x 16 pixels is too large (at most 32768 pixels a side and 33554432 pixels in all)"},
     {"oversized-8000x8000.png",
@@ -62,6 +63,16 @@ TEST(MalformedPng, PaletteCommandRefusesLikewise) {
         EXPECT_EQ(result.err, "pixmint-convert: " + fixture(fault.file) + fault.message + "\n");
         EXPECT_TRUE(directoryNames().empty());
     }
+}
+
+// A chunk the reader does not know but may skip (its name starts with a small letter) is passed
+// over, where one it may not skip is refused above.
+TEST(MalformedPng, AnUnknownAncillaryChunkIsPassedOver) {
+    TempDirectory directory;
+    const std::string file = std::string(CONVERT_TEST_INPUTS) + "/unknown-ancillary-chunk.png";
+    const RunResult result = runConvert({"import", file, "OUT.SPR"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(directoryNames(), std::vector<std::string>{"OUT.SPR"});
 }
 
 TEST(MalformedPng, AnExistingOutputIsLeftAsItWas) {

@@ -12,7 +12,9 @@
 #include <string>
 #include <thread>
 
+#include "editor_window.h"
 #include "tests/support/data_files.h"
+#include "tests/support/scratch_home.h"
 #include "tests/support/temp_directory.h"
 #include "window_session.h"
 
@@ -160,6 +162,7 @@ class WaylandTest : public ::testing::Test {
                         std::to_string(top + y * scale + 1)});
     }
 
+    ScratchHome home;  // the recovery copies go there, never into the real home
     TempDirectory directory;
     fs::path runtime;
     std::string display;
@@ -213,6 +216,34 @@ TEST_F(WaylandTest, APointerThatLeavesTheWindowStaysAtTheEdgeItLeftBy) {
             return blockIs(image, 319, 120, {0, 0, 0}) && blockIs(image, 319, 126, {0, 0, 0});
         },
         byTheLeft ? "left-edge" : "right-edge"));
+}
+
+// The compositor gone with a change newer than the last copy: SDL tells the host by its quit
+// event, and the editor writes the change to the recovery copy before it ends.
+TEST_F(WaylandTest, TheCompositorKilledKeepsTheChangeNewerThanTheCopy) {
+    const auto copyHolds = [&](int pixel) {
+        for (const fs::path& copy : RecoveryCopies(home.stateFolder())) {
+            // The copy ends with the 12 x 12 sprite's record: two words, then 144 pixels.
+            const std::vector<std::uint8_t> bytes = FileBytes(copy);
+            if (bytes.size() >= 148 && bytes[bytes.size() - 144 + pixel] == 1) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(moveTo(15, 15));
+    ASSERT_TRUE(xdotool({"click", "1"}));
+    const auto until = Clock::now() + 3s;
+    while (!copyHolds(2 * 12 + 2) && Clock::now() < until) std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(copyHolds(2 * 12 + 2)) << "the first change is copied at once";
+    ASSERT_TRUE(moveTo(33, 33));
+    ASSERT_TRUE(xdotool({"click", "1"}));
+    ASSERT_TRUE(moveTo(200, 100));
+    ASSERT_TRUE(
+        shows([&](const RgbImage& image) { return blockIs(image, 33, 33, DefaultColour(1)); },
+              "second-painted"));
+    ASSERT_FALSE(copyHolds(5 * 12 + 5)) << "the second change was copied already";
+    ASSERT_TRUE(compositor->signal(SIGKILL));
+    EXPECT_EQ(program->waitForExit(5s), 1) << "the display went away";
+    EXPECT_TRUE(copyHolds(5 * 12 + 5));
 }
 
 }  // namespace

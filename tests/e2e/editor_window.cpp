@@ -2,12 +2,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include <X11/Xlib.h>
 
 #include "platform/machine/console_font.h"
 #include "tests/support/data_files.h"
+#include "tests/support/grid_cells.h"
 
 namespace {
 
@@ -38,6 +40,20 @@ bool glyphsShow(const RgbImage& image, int x, int y, int scale, int rowCopies, R
 }
 
 }  // namespace
+
+std::vector<std::uint8_t> FileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<fs::path> RecoveryCopies(const fs::path& folder) {
+    std::vector<fs::path> copies;
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(folder, ignored)) {
+        if (entry.path().extension() == ".recovery") copies.push_back(entry.path());
+    }
+    return copies;
+}
 
 bool EditorWindowTest::reportShows(const RgbImage& image) const {
     if (editingScreenShows(image)) return false;
@@ -142,4 +158,19 @@ std::string EditorWindowTest::windowTitle() {
     }
     XCloseDisplay(display);
     return title;
+}
+
+std::string EditorWindowTest::titleOnceItIs(const std::string& title) {
+    for (int k = 0; k < 50 && windowTitle() != title; ++k) std::this_thread::sleep_for(40ms);
+    return windowTitle();
+}
+
+void EditorWindowTest::paintCell(int column, int row) {
+    ASSERT_TRUE(click(cellX(column), cellY(row)));
+    ASSERT_TRUE(moveTo(200, 100));
+    ASSERT_TRUE(shows(
+        [&](const RgbImage& image) {
+            return blockIs(image, cellX(column), cellY(row), DefaultColour(1));
+        },
+        "painted-cell"));
 }

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/support/scratch_home.h"
 #include "tests/support/temp_directory.h"
@@ -21,6 +24,11 @@ struct EditorStart {
     // shows it only after a key.
     bool untilEditingScreen = true;
 };
+
+// A file's bytes; none when it cannot be read.
+std::vector<std::uint8_t> FileBytes(const std::filesystem::path& path);
+// The recovery copies in a state folder.
+std::vector<std::filesystem::path> RecoveryCopies(const std::filesystem::path& folder);
 
 class EditorWindowTest : public ::testing::Test {
   protected:
@@ -60,8 +68,13 @@ class EditorWindowTest : public ::testing::Test {
     // The program ended with exit code 0 and its window went, each within the time.
     void expectEndedWithin(std::chrono::milliseconds time);
 
-    // The window's title.
+    // The window's title, and the title once it reads so (after 2 s at most).
     std::string windowTitle();
+    std::string titleOnceItIs(const std::string& title);
+
+    // Paints the grid cell in colour 1 (a click with the pencil of the start) and waits until
+    // the window shows it.
+    void paintCell(int column, int row);
 
     ScratchHome home;
     TempDirectory directory;

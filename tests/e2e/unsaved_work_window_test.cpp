@@ -17,34 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::uint8_t> bytesOf(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<fs::path> recoveryCopies(const fs::path& folder) {
-    std::vector<fs::path> copies;
-    std::error_code ignored;
-    for (const auto& entry : fs::directory_iterator(folder, ignored)) {
-        if (entry.path().extension() == ".recovery") copies.push_back(entry.path());
-    }
-    return copies;
-}
-
 class UnsavedWorkWindowTest : public EditorWindowTest {
   protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(start()); }
-
-    // Paints the cell in colour 1 and waits until the window shows it.
-    void paintCell(int column, int row) {
-        ASSERT_TRUE(click(cellX(column), cellY(row)));
-        ASSERT_TRUE(moveTo(200, 100));
-        ASSERT_TRUE(shows(
-            [&](const RgbImage& image) {
-                return blockIs(image, cellX(column), cellY(row), DefaultColour(1));
-            },
-            "unsaved-painted"));
-    }
 
     bool questionShows(const std::string& name) {
         return shows(
@@ -53,11 +28,6 @@ class UnsavedWorkWindowTest : public EditorWindowTest {
                        graphicsTextShows(image, "Quit without saving (y/n) ?");
             },
             name);
-    }
-
-    std::string titleOnceItIs(const std::string& title) {
-        for (int k = 0; k < 50 && windowTitle() != title; ++k) std::this_thread::sleep_for(40ms);
-        return windowTitle();
     }
 };
 
@@ -86,7 +56,7 @@ TEST_F(UnsavedWorkWindowTest, QAsksFirstNGoesBackAndExitWithYQuits) {
     EXPECT_TRUE(questionShows("unsaved-exit-question"));
     ASSERT_TRUE(key("y"));
     expectEndedWithin(1s);
-    EXPECT_TRUE(recoveryCopies(home.stateFolder()).empty()) << "a confirmed quit deletes the copy";
+    EXPECT_TRUE(RecoveryCopies(home.stateFolder()).empty()) << "a confirmed quit deletes the copy";
 }
 
 TEST_F(UnsavedWorkWindowTest, KilledBetweenTwoCopiesTheFirstIsOfferedBackByteForByte) {
@@ -95,18 +65,18 @@ TEST_F(UnsavedWorkWindowTest, KilledBetweenTwoCopiesTheFirstIsOfferedBackByteFor
     std::vector<fs::path> copies;
     for (int k = 0; k < 100 && copies.empty(); ++k) {
         std::this_thread::sleep_for(30ms);
-        copies = recoveryCopies(home.stateFolder());
+        copies = RecoveryCopies(home.stateFolder());
     }
     ASSERT_EQ(copies.size(), 1u) << "no recovery copy in " << home.stateFolder();
-    EXPECT_TRUE(recoveryCopies(directory.path()).empty()) << "no copy in the working folder";
-    const std::vector<std::uint8_t> first = bytesOf(copies[0]);
+    EXPECT_TRUE(RecoveryCopies(directory.path()).empty()) << "no copy in the working folder";
+    const std::vector<std::uint8_t> first = FileBytes(copies[0]);
     // The next change waits up to 10 s for its copy; the process dies before that.
     paintCell(5, 5);
     std::this_thread::sleep_for(200ms);
-    EXPECT_EQ(bytesOf(copies[0]), first) << "the second change is not copied yet";
+    EXPECT_EQ(FileBytes(copies[0]), first) << "the second change is not copied yet";
     ASSERT_TRUE(session->signal(SIGKILL));
     session->waitForExit(5s);
-    EXPECT_EQ(bytesOf(copies[0]), first);
+    EXPECT_EQ(FileBytes(copies[0]), first);
 
     // The next start in this folder shows the copy and asks.
     ASSERT_NO_FATAL_FAILURE(
@@ -138,12 +108,12 @@ TEST_F(UnsavedWorkWindowTest, KilledBetweenTwoCopiesTheFirstIsOfferedBackByteFor
                       "unsaved-saved", 5s));
     ASSERT_GE(first.size(), 148u);
     const std::vector<std::uint8_t> record(first.end() - 148, first.end());
-    EXPECT_EQ(bytesOf(directory.path() / "BACK.SPR"), record);
+    EXPECT_EQ(FileBytes(directory.path() / "BACK.SPR"), record);
     EXPECT_EQ(record[4 + 2 * 12 + 2], 1);
     // Saved, nothing is unsaved: "q" ends at once and the copy is gone.
     ASSERT_TRUE(type("q"));
     expectEndedWithin(2s);
-    EXPECT_TRUE(recoveryCopies(home.stateFolder()).empty());
+    EXPECT_TRUE(RecoveryCopies(home.stateFolder()).empty());
 }
 
 }  // namespace

@@ -391,6 +391,14 @@ bool WindowSession::signal(int signalNumber) {
     return program_->signal(signalNumber);
 }
 
+void WindowSession::killServer() {
+    windowManager_.reset();
+    if (display_ != nullptr) XCloseDisplay(asDisplay(display_));
+    display_ = nullptr;
+    server_->signal(SIGKILL);
+    server_->waitForExit(5s);
+}
+
 std::optional<int> WindowSession::waitForExit(std::chrono::milliseconds timeout) {
     return program_->waitForExit(timeout);
 }

@@ -125,6 +125,9 @@ class WindowSession {
     void pressCloseButton();
     // Sends the program a signal.
     bool signal(int signalNumber);
+    // Kills the X server with SIGKILL, as a crash of the display would end it, after the test's
+    // own connection to it is closed; nothing of the display may be used afterwards.
+    void killServer();
 
     std::optional<int> waitForExit(std::chrono::milliseconds timeout = 5s);
     // What the program wrote to standard error until it ended or the time ran out.

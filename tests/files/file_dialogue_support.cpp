@@ -9,9 +9,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "files/dialogues/recovery_copy.h"
 #include "platform/machine/console_font.h"
 #include "platform/machine/machine.h"
 #include "platform/pictures/screen_image.h"
+#include "platform/system/state_directory.h"
+#include "tests/support/editor/editor_scenario.h"
 
 std::vector<std::uint8_t> spriteRecord(int width, int height, int firstColour) {
     std::vector<std::uint8_t> bytes = {
@@ -96,6 +99,14 @@ std::string graphicsScreenText() {
     return text;
 }
 
+std::string wordsOf(const std::string& text) {
+    std::string words;
+    for (const char c : text) {
+        if (c != ' ' || (!words.empty() && words.back() != ' ')) words.push_back(c);
+    }
+    return words;
+}
+
 bool consoleTextAt(const std::string& text, int row, int column) {
     for (std::size_t k = 0; k < text.size(); ++k) {
         if (!cellHolds(row, column + static_cast<int>(k), static_cast<unsigned char>(text[k])))
@@ -175,4 +186,20 @@ void SmallTmpfs::fill() {
            std::fflush(filler) == 0) {
     }
     std::fclose(filler);
+}
+
+std::set<std::string> recoveryCopyNames() {
+    std::set<std::string> names;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(StateDirectory(), ignored)) {
+        if (entry.path().extension() == ".recovery") names.insert(entry.path().filename());
+    }
+    return names;
+}
+
+std::optional<RecoveredWork> lastRunsCopy() {
+    if (!std::filesystem::exists(recoveryCopyPath())) return std::nullopt;
+    auto contents = parseRecoveryCopy(readFile(recoveryCopyPath()));
+    if (!std::holds_alternative<RecoveredWork>(contents)) return std::nullopt;
+    return std::get<RecoveredWork>(std::move(contents));
 }

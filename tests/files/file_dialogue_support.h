@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "editor/core/editor.h"
+#include "files/formats/recovery_format.h"
 #include "platform/scripted/scripted_host.h"
 
 // Helpers of the file dialogue tests.
@@ -36,6 +38,10 @@ bool consoleTextAt(const std::string& text, int row, int column);
 // reads as "?".
 std::string graphicsScreenText();
 
+// The text with every run of blanks as one blank: the words of lines that the screen broke
+// between its rows, as they were written.
+std::string wordsOf(const std::string& text);
+
 // The face of the editing screen's menu bar between its buttons, which a dialogue over a cleared
 // screen does not show.
 bool menuBarShown();
@@ -61,6 +67,13 @@ SpriteMemory spriteMemory();
 // Fills every slot's whole pixel room and the clipboard with bytes that no dialogue writes, so
 // that a write anywhere in them shows.
 void scribbleOverSprites();
+
+// The names of the recovery copies in the state folder.
+std::set<std::string> recoveryCopyNames();
+
+// The work in the recovery copy of the editor that ran last in this process, when it left a
+// sound one.
+std::optional<RecoveredWork> lastRunsCopy();
 
 // LOAD by the "l" key: the name typed at the prompt, then a key that runs no command.
 ScriptedHost& loadByKey(ScriptedHost& host, const std::string& name);

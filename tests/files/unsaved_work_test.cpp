@@ -68,12 +68,6 @@ struct Work {
     }
 };
 
-std::optional<RecoveredWork> recoveryCopy() {
-    const auto found = readRecoveryCopy();
-    if (!found || !std::holds_alternative<RecoveredWork>(*found)) return std::nullopt;
-    return std::get<RecoveredWork>(*found);
-}
-
 TEST(UnsavedWork, TheTitleMarkFollowsWhetherTheWorkDiffersFromItsFiles) {
     const auto undo = [](ScriptedHost& h) { h.tapKey(44, 26, 12); };
     const struct {
@@ -168,7 +162,7 @@ TEST(UnsavedWork, WithoutUnsavedWorkEveryWayToEndEndsAtOnce) {
         way.end(scenario.host);
         EXPECT_EQ(scenario.run(), 0) << way.name;
         EXPECT_EQ(machine.mode, DisplayMode::text) << way.name;
-        EXPECT_FALSE(readRecoveryCopy().has_value()) << way.name << " left a recovery copy";
+        EXPECT_TRUE(recoveryCopyNames().empty()) << way.name << " left a recovery copy";
     }
 }
 
@@ -201,7 +195,7 @@ TEST(UnsavedWork, ExitQAndTheCloseButtonAskFirstAndYQuits) {
             }
             if (answer.quits) {
                 EXPECT_EQ(code, 0);
-                EXPECT_FALSE(readRecoveryCopy().has_value()) << "a confirmed quit deletes it";
+                EXPECT_TRUE(recoveryCopyNames().empty()) << "a confirmed quit deletes it";
             } else {
                 EXPECT_EQ(code, std::nullopt) << "the editor goes on";
                 EXPECT_TRUE(editingScreenShown());
@@ -222,7 +216,7 @@ TEST(UnsavedWork, SignalsEndWithoutAQuestionAndLeaveTheWorkInTheRecoveryCopy) {
         scenario.host.then([&] { before = Work::now(); });
         way.end(scenario.host);
         EXPECT_EQ(scenario.run(), 0) << way.name;
-        const auto copy = recoveryCopy();
+        const auto copy = lastRunsCopy();
         ASSERT_TRUE(copy.has_value()) << way.name;
         EXPECT_EQ(copy->colours, before.colours) << way.name;
         EXPECT_EQ(copy->sprites.size(), 1u);
@@ -341,7 +335,7 @@ TEST(UnsavedWork, ASignalInAnyStateEndsWithTheWorkAsBeforeTheCommandInTheCopy) {
         scenario.host.signal(SIGTERM);
         SCOPED_TRACE(s.state);
         EXPECT_EQ(scenario.run(), 0);
-        const auto copy = recoveryCopy();
+        const auto copy = lastRunsCopy();
         ASSERT_TRUE(copy.has_value());
         EXPECT_EQ(copy->colours, before.colours);
         SpriteTable copied;

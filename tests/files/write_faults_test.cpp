@@ -9,9 +9,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <set>
 #include <string>
 
+#include "editor/core/editor.h"
+#include "platform/machine/console.h"
+#include "platform/machine/machine.h"
 #include "platform/system/file_faults.h"
+#include "tests/files/file_dialogue_support.h"
 #include "tests/files/write_operations.h"
 #include "tests/support/editor/editor_scenario.h"
 
@@ -175,6 +181,51 @@ TEST(WriteFaults, AReadOnlyDirectoryKeepsTheOldBytesAndLeavesNoTemporaryFile) {
         run.exitCode = scenario.run();
         EXPECT_FALSE(expectOldOrNew(operation, run));
         EXPECT_NE(run.screens.find("Read-only file system"), std::string::npos) << run.screens;
+    }
+}
+
+// The dialogues that only read open their file for reading alone: in a folder on a read-only file
+// system an existing file loads, and a missing name is "does not exist", not a failure to create.
+TEST(WriteFaults, TheReadingDialoguesWorkInAReadOnlyFolder) {
+    const struct {
+        const char* what;
+        std::function<void(ScriptedHost&)> steps;
+        const char* said;
+        std::function<bool()> done;
+    } cases[] = {
+        {"LOAD of a file", [](ScriptedHost& h) { h.type("l").type("ship").enter(); },
+         "Loading... sprite number :", [] { return editor.spriteCount == 1; }},
+        {"LOAD of a missing name", [](ScriptedHost& h) { h.type("l").type("gone").enter(); },
+         "This file does not exist.", [] { return editor.spriteCount == 0; }},
+        {"LOAD PALETTE of a file", [](ScriptedHost& h) { h.type("p").type("dark").enter(); }, "",
+         [] {
+             return machine.colourRegisters[1] == Rgb6{0, 0, 9};
+         }},
+        {"LOAD PALETTE of a missing name",
+         [](ScriptedHost& h) { h.type("p").type("gone").enter(); }, "This file does not exist.",
+         [] { return true; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditorScenario scenario;
+        TmpfsCurrentDirectory disk("256k");
+        if (!disk.mounted())
+            GTEST_SKIP() << "cannot mount a tmpfs here (needs root in a mount namespace)";
+        writeFile("SHIP.SPR", spriteRecord(12, 12, 0));
+        std::vector<std::uint8_t> dark(768, 0);
+        dark[5] = 9;
+        writeFile("DARK.PAL", dark);
+        ASSERT_TRUE(disk.disk().makeReadOnly());
+        const std::set<std::string> before = directoryNames();
+        std::string screens;
+        c.steps(scenario.host);
+        scenario.host.then([&] { screens = VisibleTextRows() + graphicsScreenText(); });
+        scenario.host.type("z").wait(20);
+        scenario.run();
+        EXPECT_NE(screens.find(c.said), std::string::npos) << screens;
+        EXPECT_EQ(screens.find("File error"), std::string::npos) << screens;
+        EXPECT_TRUE(c.done());
+        EXPECT_EQ(directoryNames(), before);
     }
 }
 

@@ -12,8 +12,13 @@ bool readable(int descriptor) {
     return poll(&wanted, 1, 0) == 1;
 }
 
+// Every signal that would end the program without a word, whether it asks a program to end or
+// comes only from another process or a timer, is caught and wakes the descriptor.
 TEST(EndSignalsTest, EachEndSignalIsCaughtAndWakesTheDescriptor) {
-    for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+    for (const int signalNumber :
+         {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO,
+          SIGPWR, SIGXCPU, SIGRTMIN, SIGRTMAX}) {
+        SCOPED_TRACE(signalNumber);
         EndSignals signals;
         EXPECT_FALSE(signals.caught());
         EXPECT_FALSE(readable(signals.descriptor()));
@@ -25,13 +30,27 @@ TEST(EndSignalsTest, EachEndSignalIsCaughtAndWakesTheDescriptor) {
     }
 }
 
+// A write to a closed connection or past the file size limit fails as a write, which the
+// program reports, instead of ending it.
+TEST(EndSignalsTest, SigpipeAndSigxfszAreIgnored) {
+    for (const int signalNumber : {SIGPIPE, SIGXFSZ}) {
+        std::signal(signalNumber, SIG_DFL);
+        EndSignals signals;
+        ASSERT_EQ(std::raise(signalNumber), 0);  // the test would end here if it were not ignored
+        EXPECT_FALSE(signals.caught());
+        EXPECT_FALSE(readable(signals.descriptor()));
+    }
+}
+
 TEST(EndSignalsTest, TheEarlierHandlersComeBack) {
-    struct sigaction before {};
-    sigaction(SIGTERM, nullptr, &before);
-    { EndSignals signals; }
-    struct sigaction after {};
-    sigaction(SIGTERM, nullptr, &after);
-    EXPECT_EQ(after.sa_handler, before.sa_handler);
+    for (const int signalNumber : {SIGTERM, SIGPIPE, SIGRTMIN}) {
+        struct sigaction before {};
+        sigaction(signalNumber, nullptr, &before);
+        { EndSignals signals; }
+        struct sigaction after {};
+        sigaction(signalNumber, nullptr, &after);
+        EXPECT_EQ(after.sa_handler, before.sa_handler) << signalNumber;
+    }
 }
 
 }  // namespace

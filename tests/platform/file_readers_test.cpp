@@ -15,6 +15,7 @@
 
 #include "platform/dos/numbered_files.h"
 #include "platform/system/errors.h"
+#include "platform/system/file_faults.h"
 #include "platform/system/files.h"
 #include "tests/support/child_run.h"
 #include "tests/support/machine_test.h"
@@ -90,6 +91,66 @@ TEST_F(FileReaders, SpecialFilesAreRefusedInWordsWithoutWaiting) {
     EXPECT_TRUE(fs::is_fifo("fifo"));
     EXPECT_TRUE(fs::is_symlink("zero"));
     EXPECT_TRUE(fs::is_directory("folder"));
+}
+
+// A FIFO that takes the file's place between the look at the name and the opening: only the
+// opening itself can keep from waiting for a writer that never comes, and the check of what was
+// opened refuses it. Each reader in a child that must answer within a second.
+TEST_F(FileReaders, AFifoSwappedInAtTheOpeningIsRefusedWithoutWaiting) {
+    const struct {
+        const char* what;
+        std::function<void()> read;
+    } readers[] = {
+        {"FileOpen for reading", [] { FileOpen(1, "SHIP.SPR", FileAccess::readOnly); }},
+        {"FileOpen for writing", [] { FileOpen(1, "SHIP.SPR"); }},
+        {"ReadFileStart", [] { ReadFileStart("SHIP.SPR", 100); }},
+        {"ReadWholeFile", [] { ReadWholeFile("SHIP.SPR", 100); }},
+        {"FileReader", [] { FileReader reader("SHIP.SPR"); }},
+    };
+    for (const auto& reader : readers) {
+        SCOPED_TRACE(reader.what);
+        writeBytes("SHIP.SPR", {1, 2, 3});
+        const ChildOutcome outcome = runInChild(
+            {.time = 1000ms, .extraAddressSpaceMegabytes = 0, .user = std::nullopt}, [&] {
+                bool swapped = false;
+                SetFileCallHook([&](FileCall call) {
+                    if (call == FileCall::open && !swapped) {
+                        swapped = true;
+                        fs::remove("SHIP.SPR");
+                        ::mkfifo("SHIP.SPR", 0644);
+                    }
+                    return 0;
+                });
+                return failureOf(reader.read);
+            });
+        EXPECT_TRUE(outcome.finished) << "no answer within a second";
+        EXPECT_EQ(outcome.report, "75: cannot open SHIP.SPR: not a regular file (a FIFO)");
+        EXPECT_TRUE(fs::is_fifo("SHIP.SPR"));
+        fs::remove("SHIP.SPR");
+    }
+}
+
+// A FIFO made under a new file's name between the look and the creation: the creation is
+// exclusive, so it is not opened as if it were the new file, and the look again refuses it.
+TEST_F(FileReaders, AFifoMadeWhereANewFileIsCreatedIsNotTakenForIt) {
+    const ChildOutcome outcome =
+        runInChild({.time = 1000ms, .extraAddressSpaceMegabytes = 0, .user = std::nullopt}, [] {
+            bool made = false;
+            SetFileCallHook([&](FileCall call) {
+                if (call == FileCall::open && !made) {
+                    made = true;
+                    ::mkfifo("NEW.SPR", 0644);
+                }
+                return 0;
+            });
+            return failureOf([] {
+                FileOpen(1, "NEW.SPR");
+                FileReadByte(1);
+            });
+        });
+    EXPECT_TRUE(outcome.finished) << "no answer within a second";
+    EXPECT_EQ(outcome.report, "75: cannot open NEW.SPR: not a regular file (a FIFO)");
+    EXPECT_TRUE(fs::is_fifo("NEW.SPR"));
 }
 
 TEST_F(FileReaders, AReadOnlyOpeningNeverCreatesAndSaysWhyItFailed) {

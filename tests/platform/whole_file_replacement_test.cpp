@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -25,6 +26,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 using Bytes = std::vector<std::uint8_t>;
 const Bytes oldBytes = {1, 2, 3};
@@ -59,7 +61,10 @@ std::string failureOf(const std::function<void()>& call) {
 
 class WholeFileReplacement : public MachineTest {
   protected:
-    void TearDown() override { SetFileCallHook(nullptr); }
+    void TearDown() override {
+        SetFileCallHook(nullptr);
+        SetTemporaryLettersHook(nullptr);
+    }
     TempDirectory directory;
 };
 
@@ -121,39 +126,73 @@ TEST_F(WholeFileReplacement, TheReplacementKeepsThePermissionBitsANewFileGetsThe
     EXPECT_EQ(bytesOf("NEW.SPR"), newBytes);
 }
 
-// Only this program's names, regular files of this user, made by a process that no longer runs,
-// in the directory written to, go.
+// Only the names this program gives its temporary files, exactly (a process number as the
+// program writes it, not 0, and six letters or digits), that are regular files of this user made
+// by a process that no longer runs, in the directory written to, go; every other name stays.
 TEST_F(WholeFileReplacement, TemporariesOfKilledRunsAreRemovedAndNothingElse) {
+    const std::string dead = "2147483647";  // above any process number the kernel gives
+    const std::string own = std::to_string(::getpid());
+    enum Kind { file, folder, link, fifo, otherUsersFile };
+    const struct {
+        std::string name;
+        Kind kind;
+        bool removed;
+    } planted[] = {
+        {".pixmint-" + dead + "-AAAAAA", file, true},
+        {".pixmint-" + own + "-CCCCCC", file, true},  // this process writes one file at a time
+        {".pixmint-" + std::to_string(::getppid()) + "-DDDDDD", file, false},  // runs
+        {".pixmint-backup", file, false},
+        {".pixmint-sprite", file, false},
+        {".pixmint-BBBBBB", file, false},
+        {".pixmint-0-BBBBBB", file, false},
+        {".pixmint-0" + dead + "-BBBBBB", file, false},
+        {".pixmint-+" + dead + "-BBBBBB", file, false},
+        {".pixmint--" + dead + "-BBBBBB", file, false},
+        {".pixmint-99999999999999999999-BBBBBB", file, false},
+        {".pixmint-x1-HHHHHH", file, false},
+        {".pixmint-" + dead + "-GGG", file, false},
+        {".pixmint-" + dead + "-GGGGGGG", file, false},
+        {".pixmint-" + dead + "-GG_GGG", file, false},
+        {".pixmint-" + dead + "-GGGGGG.spr", file, false},
+        {"pixmint-" + dead + "-IIIIII", file, false},
+        {".pixmint-" + dead + "-EEEEEE", folder, false},
+        {".pixmint-" + dead + "-FFFFFF", link, false},
+        {".pixmint-" + dead + "-JJJJJJ", fifo, false},
+        {".pixmint-" + dead + "-KKKKKK", otherUsersFile, false},
+    };
     fs::create_directory("other");
-    const std::string dead = "2147483647";
-    const std::set<std::string> removed = {".pixmint-" + dead + "-AAAAAA", ".pixmint-BBBBBB",
-                                           ".pixmint-" + std::to_string(::getpid()) + "-CCCCCC"};
-    const std::set<std::string> kept = {".pixmint-" + std::to_string(::getppid()) + "-DDDDDD",
-                                        ".pixmint-" + dead + "-GGG",
-                                        ".pixmint-x1-HHHHHH",
-                                        "pixmint-" + dead + "-IIIIII",
-                                        ".pixmint-" + dead + "-EEEEEE",
-                                        ".pixmint-" + dead + "-FFFFFF"};
-    for (const std::string& name : removed) writeBytes(name, oldBytes);
-    for (const std::string& name : kept) writeBytes(name, oldBytes);
-    fs::remove(".pixmint-" + dead + "-EEEEEE");
-    fs::create_directory(".pixmint-" + dead + "-EEEEEE");
-    fs::remove(".pixmint-" + dead + "-FFFFFF");
-    fs::create_symlink("SHIP.SPR", ".pixmint-" + dead + "-FFFFFF");
-    writeBytes("other/.pixmint-" + dead + "-JJJJJJ", oldBytes);
-    std::string otherUsers;
-    if (canSwitchUsers()) {
-        otherUsers = ".pixmint-" + dead + "-KKKKKK";
-        writeBytes(otherUsers, oldBytes);
-        ASSERT_EQ(::chown(otherUsers.c_str(), nobodyUser, nobodyUser), 0);
+    writeBytes("other/.pixmint-" + dead + "-AAAAAA", oldBytes);
+    bool otherUsers = false;
+    for (const auto& p : planted) {
+        switch (p.kind) {
+            case file:
+                writeBytes(p.name, oldBytes);
+                break;
+            case folder:
+                fs::create_directory(p.name);
+                break;
+            case link:
+                fs::create_symlink("SHIP.SPR", p.name);
+                break;
+            case fifo:
+                ASSERT_EQ(::mkfifo(p.name.c_str(), 0600), 0);
+                break;
+            case otherUsersFile:
+                if (!canSwitchUsers()) continue;
+                writeBytes(p.name, oldBytes);
+                ASSERT_EQ(::chown(p.name.c_str(), nobodyUser, nobodyUser), 0);
+                otherUsers = true;
+                break;
+        }
     }
     ReplaceFileContents("SHIP.SPR", newBytes);
-    std::set<std::string> expected = kept;
-    expected.insert({"SHIP.SPR", "other"});
-    if (!otherUsers.empty()) expected.insert(otherUsers);
-    EXPECT_EQ(namesIn("."), expected);
-    EXPECT_TRUE(fs::exists("other/.pixmint-" + dead + "-JJJJJJ")) << "another directory";
-    if (otherUsers.empty()) GTEST_SKIP() << "another user's temporary needs root to be made";
+    for (const auto& p : planted) {
+        if (p.kind == otherUsersFile && !otherUsers) continue;
+        EXPECT_EQ(!fs::exists(fs::symlink_status(p.name)), p.removed) << p.name;
+    }
+    EXPECT_TRUE(fs::exists("other/.pixmint-" + dead + "-AAAAAA")) << "another directory";
+    EXPECT_EQ(bytesOf("SHIP.SPR"), newBytes);
+    if (!otherUsers) GTEST_SKIP() << "another user's temporary needs root to be made";
 }
 
 // Something that takes the name while the bytes are written is never replaced unseen: the
@@ -205,6 +244,102 @@ TEST_F(WholeFileReplacement, ANameThatChangesWhileTheFileIsWrittenIsLookedAtAgai
             EXPECT_FALSE(fs::is_regular_file("SHIP.SPR"));
         }
         EXPECT_EQ(namesIn("."), std::set<std::string>{"SHIP.SPR"});
+    }
+}
+
+// Something planted under the very name the temporary file is about to get (its random letters
+// foreseen): the temporary is made new and exclusively, never through a link and never into a
+// file that is there, so what was planted and what it leads to keep their bytes, and the
+// replacement takes a name of its own.
+TEST_F(WholeFileReplacement, WhatIsPlantedUnderTheTemporarysNameIsNeitherWrittenNorFollowed) {
+    const std::string foreseen = ".pixmint-" + std::to_string(::getpid()) + "-AAAAAA";
+    const Bytes victimBytes = {'v', 'i', 'c', 't', 'i', 'm'};
+    const struct {
+        const char* what;
+        std::function<void()> plant;
+    } plants[] = {
+        {"a link to another file", [&] { fs::create_symlink("victim", foreseen); }},
+        {"a file", [&] { writeBytes(foreseen, victimBytes); }},
+        {"a hard link to another file", [&] { fs::create_hard_link("victim", foreseen); }},
+    };
+    for (const auto& p : plants) {
+        SCOPED_TRACE(p.what);
+        writeBytes("victim", victimBytes);
+        writeBytes("SHIP.SPR", oldBytes);
+        p.plant();
+        const auto planted = fs::symlink_status(foreseen).type();
+        int names = 0;
+        SetTemporaryLettersHook([&] { return ++names == 1 ? std::string("AAAAAA") : ""; });
+        // The removal of temporaries of killed runs would take a planted file of this process.
+        SetFileCallHook([](FileCall call) { return call == FileCall::unlink ? EPERM : 0; });
+        const std::string failure = failureOf([] { ReplaceFileContents("SHIP.SPR", newBytes); });
+        SetFileCallHook(nullptr);
+        SetTemporaryLettersHook(nullptr);
+        EXPECT_EQ(failure, "none");
+        EXPECT_EQ(names, 2) << "the foreseen name was taken, so another was made";
+        EXPECT_EQ(bytesOf("SHIP.SPR"), newBytes);
+        EXPECT_EQ(bytesOf("victim"), victimBytes);
+        EXPECT_EQ(fs::symlink_status(foreseen).type(), planted);
+        EXPECT_EQ(bytesOf(foreseen), victimBytes);
+        EXPECT_FALSE(fs::equivalent("SHIP.SPR", "victim"));
+        fs::remove(foreseen);
+    }
+}
+
+// The file replaced by another one of other permissions while the bytes are written: the
+// replacement looks again and takes the permissions of the file that is there now, or refuses
+// when that one may not be written, rather than putting the old file's permissions back.
+TEST_F(WholeFileReplacement, AFileReplacedByOneOfOtherPermissionsIsLookedAtAgain) {
+    const struct {
+        const char* what;
+        fs::perms newPermissions;
+        bool written;
+    } cases[] = {
+        {"a private file", fs::perms(0600), true},
+        {"a file that may not be written", fs::perms(0444), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes("SHIP.SPR", oldBytes);
+        fs::permissions("SHIP.SPR", fs::perms(0644));
+        const auto replace = [&] {
+            bool changed = false;
+            SetFileCallHook([&](FileCall call) {
+                if (call == FileCall::fsync && !changed) {
+                    changed = true;
+                    writeBytes("elsewhere", {4, 4});
+                    fs::permissions("elsewhere", c.newPermissions);
+                    fs::rename("elsewhere", "SHIP.SPR");
+                }
+                return 0;
+            });
+            const std::string failure =
+                failureOf([] { ReplaceFileContents("SHIP.SPR", newBytes); });
+            SetFileCallHook(nullptr);
+            return failure;
+        };
+        // Root may write any file, so the refusal is seen by a user of no rights.
+        std::string failure;
+        if (c.written || !canSwitchUsers()) {
+            failure = replace();
+        } else {
+            for (const char* name : {".", "SHIP.SPR"})
+                ASSERT_EQ(::chown(name, nobodyUser, nobodyUser), 0);
+            const ChildOutcome outcome = runInChild(
+                {.time = 2000ms, .extraAddressSpaceMegabytes = 0, .user = nobodyUser}, replace);
+            ASSERT_TRUE(outcome.userSwitched);
+            failure = outcome.report;
+        }
+        if (c.written) {
+            EXPECT_EQ(failure, "none");
+            EXPECT_EQ(bytesOf("SHIP.SPR"), newBytes);
+        } else {
+            EXPECT_EQ(failure, "cannot write SHIP.SPR: Permission denied");
+            EXPECT_EQ(bytesOf("SHIP.SPR"), (Bytes{4, 4}));
+        }
+        EXPECT_EQ(fs::status("SHIP.SPR").permissions(), c.newPermissions);
+        EXPECT_EQ(namesIn("."), std::set<std::string>{"SHIP.SPR"});
+        fs::remove("SHIP.SPR");
     }
 }
 

@@ -121,9 +121,40 @@ ChildOutcome waitForChild(pid_t child, int report, const ChildLimits& limits,
     return outcome;
 }
 
+// A home and a state folder of the user's own, for a child that runs as that user: the ones of
+// the test are root's and private, so the editor could keep no recovery copy there.
+class HomeOfUser {
+  public:
+    explicit HomeOfUser(std::optional<uid_t> user) {
+        if (!user) return;
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "pixmint-user-home-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+        if (::chown(path_.c_str(), *user, *user) != 0) throw std::runtime_error("chown failed");
+    }
+    ~HomeOfUser() {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    HomeOfUser(const HomeOfUser&) = delete;
+    HomeOfUser& operator=(const HomeOfUser&) = delete;
+
+    // In the child.
+    void enter() const {
+        if (path_.empty()) return;
+        ::setenv("HOME", path_.c_str(), 1);
+        ::setenv("XDG_STATE_HOME", (path_ / "state").c_str(), 1);
+    }
+
+  private:
+    std::filesystem::path path_;
+};
+
 // Forks a child that enters the limits and runs the part, which writes its report to the
 // descriptor and ends the child; the parent waits for the outcome.
 ChildOutcome inChild(const ChildLimits& limits, const std::function<void(int)>& part) {
+    const HomeOfUser home(limits.user);
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     std::fflush(nullptr);
@@ -132,6 +163,7 @@ ChildOutcome inChild(const ChildLimits& limits, const std::function<void(int)>& 
     if (child < 0) throw std::runtime_error("fork failed");
     if (child == 0) {
         ::close(ends[0]);
+        home.enter();
         enterLimits(limits, ends[1]);
         part(ends[1]);
         ::_exit(127);

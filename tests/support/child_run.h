@@ -21,7 +21,8 @@ struct ChildLimits {
     // limit. Under AddressSanitizer, which reserves terabytes of address space for its shadow,
     // no limit is set and only the growth of resident memory tells.
     std::size_t extraAddressSpaceMegabytes = 0;
-    // The user (and group of the same number) the child switches to first.
+    // The user (and group of the same number) the child switches to first. The child then has a
+    // home and a state folder of that user's own (HOME, XDG_STATE_HOME), removed afterwards.
     std::optional<uid_t> user;
 };
 
