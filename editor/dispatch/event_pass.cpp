@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "editing/pencil_stroke.h"
 #include "editing/rotate_mirror.h"
 #include "editing/scroll.h"
 #include "editing/selection.h"
@@ -26,6 +27,8 @@ namespace {
 
 constexpr int leftButton = 1;
 constexpr int rightButton = 2;
+// A held arrow key repeats its step of the pointer, and with Shift its scroll, this often.
+constexpr int keyStepRetraces = 7;
 
 struct Step {
     int dx, dy;
@@ -67,10 +70,18 @@ bool inInfoButton(int x, int y) {
     return x >= 279 && x <= 318 && y >= 169 && y <= 180;
 }
 
-// The arrow keys step the pointer one cell inside the sprite area, 7 retraces apart.
-void stepPointerByKey(int& x, int& y) {
+// Shift with an arrow key scrolls the pixels by one; gives whether it did.
+bool scrollByShiftArrow() {
     const auto step = arrowPress(ReadScanCode());
-    if (!step) return;
+    if (!step || (ShiftState() & 3) == 0) return false;
+    recordUndoStep(UndoScope::sprites, [&] { scrollPixels(step->dx, step->dy); });
+    return true;
+}
+
+// An arrow key steps the pointer one cell inside the sprite area; gives whether it moved.
+bool stepPointerByKey(int& x, int& y) {
+    const auto step = arrowPress(ReadScanCode());
+    if (!step) return false;
     const int cw = editor.cellWidth, ch = editor.cellHeight;
     bool moved = false;
     if (step->dy > 0 && y + ch < editor.spriteHeight * ch) {
@@ -86,27 +97,26 @@ void stepPointerByKey(int& x, int& y) {
         x += cw;
         moved = true;
     }
-    if (!moved) return;
-    waitRetraces(7);
-    MouseSetPosition(x, y);
+    if (moved) MouseSetPosition(x, y);
+    return moved;
 }
 
-// A pencil stroke is one undo step from the press to the release of the left button; a cell
-// painted by the space bar is a step of its own.
-void paintWithPencil(int column, int row, bool byButton) {
-    if (!byButton) {
-        recordUndoStep(UndoScope::sprites,
-                       [&] { setSpritePixel(column, row, editor.currentColour, true); });
+// The left button paints a stroke (see continuePencilStroke); a cell painted by the space bar is
+// an undo step of its own.
+void paintWithPencil(int x, int y, int column, int row, bool byButton) {
+    if (byButton) {
+        continuePencilStroke(x, y);
         return;
     }
-    if (!undoStepOpen()) beginUndoStep(UndoScope::sprites);
-    setSpritePixel(column, row, editor.currentColour, true);
+    recordUndoStep(UndoScope::sprites,
+                   [&] { setSpritePixel(column, row, editor.currentColour, true); });
 }
 
-void applyTool(int column, int row, bool byButton) {
+void applyTool(int x, int y, bool byButton) {
+    const int column = x / editor.cellWidth, row = y / editor.cellHeight;
     switch (editor.currentTool) {
         case pencilTool:
-            paintWithPencil(column, row, byButton);
+            paintWithPencil(x, y, column, row, byButton);
             break;
         case lineTool:
         case emptyBoxTool:
@@ -121,8 +131,9 @@ void applyTool(int column, int row, bool byButton) {
     }
 }
 
-void spriteAreaStep(int x, int y, int buttons, const std::string& key) {
-    stepPointerByKey(x, y);
+// Gives whether an arrow key stepped the pointer.
+bool spriteAreaStep(int x, int y, int buttons, const std::string& key) {
+    const bool stepped = stepPointerByKey(x, y);
     const int column = x / editor.cellWidth, row = y / editor.cellHeight;
     if (column != editor.cursorColumn || row != editor.cursorRow) {
         MouseHide();
@@ -136,10 +147,11 @@ void spriteAreaStep(int x, int y, int buttons, const std::string& key) {
     editor.cursorColumn = column;
     editor.cursorRow = row;
     if (buttons == leftButton || key == " ") {
-        applyTool(column, row, buttons == leftButton);
+        applyTool(x, y, buttons == leftButton);
     } else if (buttons == rightButton || key[0] == '\r') {
         pickColour(getSpritePixel(editor.currentSprite, column, row));
     }
+    return stepped;
 }
 
 void chooseTool(int row) {
@@ -153,15 +165,7 @@ void chooseTool(int row) {
     waitForRelease();
 }
 
-void runToolCommand(int row) {
-    MouseHide();
-    drawToolButton(row, true);
-    const bool scrollRow = row >= 8 && row <= 11;
-    if (scrollRow) {
-        waitRetraces(5);
-    } else {
-        waitForRelease();
-    }
+void runRowCommand(int row) {
     recordUndoStep(UndoScope::sprites, [row] {
         switch (row) {
             case 6:
@@ -192,10 +196,48 @@ void runToolCommand(int row) {
                 break;
         }
     });
+}
+
+bool leftButtonHeldOnRow(int row) {
+    const MouseReading mouse = MouseState();
+
+    return mouse.buttons == leftButton && inToolBox(mouse.x, mouse.y) && mouse.y / 14 + 1 == row;
+}
+
+// A scroll button shows pressed for 5 retraces before each step, and the steps after the first
+// only while the button stays down on it, so that a click is one step and a hold ends with its
+// release: up repeats every 5 retraces, the others every 15.
+void runScrollButton(int row) {
+    for (bool first = true;; first = false) {
+        MouseHide();
+        drawToolButton(row, true);
+        waitRetraces(5);
+        if (!first && !leftButtonHeldOnRow(row)) {
+            drawToolButton(row, false);
+            MouseShow();
+            return;
+        }
+        runRowCommand(row);
+        drawToolButton(row, false);
+        MouseShow();
+        drawGrid();
+        if (row != 8) waitRetraces(10);
+        if (!leftButtonHeldOnRow(row)) return;
+    }
+}
+
+void runToolCommand(int row) {
+    if (row >= 8 && row <= 11) {
+        runScrollButton(row);
+        return;
+    }
+    MouseHide();
+    drawToolButton(row, true);
+    waitForRelease();
+    runRowCommand(row);
     drawToolButton(row, false);
     MouseShow();
     drawGrid();
-    if (row >= 9 && row <= 11) waitRetraces(10);
 }
 
 void leftPressOutsideGrid(int x, int y) {
@@ -249,12 +291,20 @@ void eventPass() {
     if (key.empty()) key.push_back(1);  // matches no command, and key[0] is always there
     const MouseReading mouse = MouseState();
     const int x = mouse.x, y = mouse.y, buttons = mouse.buttons;
-    if (buttons != leftButton) endUndoStep();  // a pencil stroke ends with the left button
-
-    if (const auto step = arrowPress(ReadScanCode()); step && (ShiftState() & 3) != 0) {
-        recordUndoStep(UndoScope::sprites, [&] { scrollPixels(step->dx, step->dy); });
+    if (buttons != leftButton) {  // a pencil stroke ends with the left button
+        endPencilStroke();
+        endUndoStep();
     }
-    if (inSpriteArea(x, y)) spriteAreaStep(x, y, buttons, key);
+
+    const bool scrolled = scrollByShiftArrow();
+    const bool stepped = inSpriteArea(x, y) && spriteAreaStep(x, y, buttons, key);
+    // A stroke that leaves the grid paints up to the sprite's edge.
+    if (buttons == leftButton && editor.currentTool == pencilTool && !inSpriteArea(x, y)) {
+        continuePencilStroke(x, y);
+    }
+    // The wait follows the step, so that a tap is one step and a release during the wait ends
+    // the repeat before another.
+    if (scrolled || stepped) waitRetraces(keyStepRetraces);
     if (buttons == leftButton) leftPressOutsideGrid(x, y);
     if (buttons == rightButton && inPaletteStrip(x, y)) {
         recordUndoStep(UndoScope::palette, [&] { editPaletteColor(paletteColourAt(x, y)); });
