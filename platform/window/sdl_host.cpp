@@ -223,7 +223,7 @@ void SdlHost::Window::attachCanvas() {
 }
 
 Pacing::Poll SdlHost::Window::pollAt(HostTime now, Reading reading, bool news) const {
-    return {now, reading, news, machine.keys.size(), machine.screenChanges};
+    return {now, reading, news, machine.keys.size(), machine.screenChanges, machine.clockReads};
 }
 
 Pacing::Wakes SdlHost::Window::wakes(HostTime now) const {
