@@ -219,11 +219,18 @@ TEST_F(InputTest, AHeldArrowKeyStepsThePointerACellEverySevenRetraces) {
     EXPECT_LE(cell, 10 * 1.2);
 }
 
+// Each tap's scroll shows without any other input coming after it (a frame held back until the
+// next input would show every tap one behind), and a tap scrolls once.
 TEST_F(InputTest, EachQuickShiftArrowTapScrollsOnce) {
     ASSERT_NO_FATAL_FAILURE(startWithWideSprite(0, 0));
     for (int tap = 1; tap <= 3; ++tap) {
         ASSERT_TRUE(moveTo(200, 100));  // off the grid, where an arrow does not move the pointer
+        ASSERT_TRUE(shows([&](const RgbImage& image) { return pointerShownAt(image, 200, 100); },
+                          "tap-start"));
         ASSERT_TRUE(key("shift+Right"));
+        const auto scrolled = [&](const RgbImage&) { return markerCell() == std::pair{tap, 0}; };
+        EXPECT_TRUE(shows(scrolled, "tap"))
+            << "tap " << tap << ": marker at " << (markerCell() ? markerCell()->first : -1);
         ASSERT_NO_FATAL_FAILURE(waitUntilInputTaken());
         EXPECT_EQ(markerCell(), (std::pair{tap, 0})) << "tap " << tap;
     }
