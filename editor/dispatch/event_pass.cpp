@@ -200,7 +200,6 @@ void runRowCommand(int row) {
 
 bool leftButtonHeldOnRow(int row) {
     const MouseReading mouse = MouseState();
-
     return mouse.buttons == leftButton && inToolBox(mouse.x, mouse.y) && mouse.y / 14 + 1 == row;
 }
 
