@@ -111,10 +111,6 @@ void drawStage(const Stage& stage, const SpriteImage& frame, int largestWidth, i
 std::int64_t framesBetween(std::int64_t from, std::int64_t to, int rate) {
     return (to - from) * rate / 1000;
 }
-// The first millisecond at which the frame-th frame after the time is due.
-std::int64_t frameTime(std::int64_t from, std::int64_t frame, int rate) {
-    return from + (frame * 1000 + rate - 1) / rate;
-}
 
 void drawTitleBar(const Area& box, int rate) {
     DrawFrame(box.x + 1, box.y + 1, box.w - 2, titleHeight, pressed);
@@ -143,8 +139,9 @@ void previewAnimation() {
     std::size_t shown = 0;
     drawFrame(shown);
     // The frames keep to the clock: from the moment the rate was set, frame k after the one then
-    // shown is due k / rate seconds later, however the polls fall. Between frames the host may
-    // sleep until the next one is due.
+    // shown is due k / rate seconds later, however the polls fall. The loop looks at the clock
+    // once a retrace, and its wait on the retrace is what keeps it playing without input: the
+    // host wakes it at every tick.
     std::int64_t rateSetAt = ElapsedMilliseconds();
     std::size_t shownWhenRateSet = 0;
     for (;;) {
@@ -166,7 +163,6 @@ void previewAnimation() {
         } else if (!key.empty() || buttonDown) {
             break;
         }
-        WakeAt(frameTime(rateSetAt, framesBetween(rateSetAt, now, rate) + 1, rate));
     }
     waitForRelease();
     MouseShow();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "editing/colour_ramp.h"
+#include "editing/pencil_stroke.h"
 #include "editing/scroll.h"
 #include "editing/sprite_information.h"
 #include "editor/core/editor.h"
@@ -27,6 +28,8 @@ namespace places = editing_screen;
 
 constexpr int leftButton = 1;
 constexpr int rightButton = 2;
+// A held arrow key repeats its step of the pointer, and with Shift its scroll, this often.
+constexpr int keyStepRetraces = 7;
 
 struct Step {
     int dx, dy;
@@ -48,10 +51,18 @@ std::optional<Step> arrowPress(std::uint8_t scanCode) {
     }
 }
 
-// The arrow keys step the pointer one cell inside the sprite area, 7 retraces apart.
-void stepPointerByKey(int& x, int& y) {
+// Shift with an arrow key scrolls the pixels by one; gives whether it did.
+bool scrollByShiftArrow() {
     const auto step = arrowPress(ReadScanCode());
-    if (!step) return;
+    if (!step || (ShiftState() & 3) == 0) return false;
+    recordUndoStep(UndoScope::sprites, [&] { scrollPixels(step->dx, step->dy); });
+    return true;
+}
+
+// An arrow key steps the pointer one cell inside the sprite area; gives whether it moved.
+bool stepPointerByKey(int& x, int& y) {
+    const auto step = arrowPress(ReadScanCode());
+    if (!step) return false;
     const int cw = editor.cellWidth, ch = editor.cellHeight;
     bool moved = false;
     if (step->dy > 0 && y + ch < editor.spriteHeight * ch) {
@@ -67,13 +78,13 @@ void stepPointerByKey(int& x, int& y) {
         x += cw;
         moved = true;
     }
-    if (!moved) return;
-    waitRetraces(7);
-    MouseSetPosition(x, y);
+    if (moved) MouseSetPosition(x, y);
+    return moved;
 }
 
-void spriteAreaStep(int x, int y, int buttons, const std::string& key) {
-    stepPointerByKey(x, y);
+// Gives whether an arrow key stepped the pointer.
+bool spriteAreaStep(int x, int y, int buttons, const std::string& key) {
+    const bool stepped = stepPointerByKey(x, y);
     const int column = x / editor.cellWidth, row = y / editor.cellHeight;
     if (column != editor.cursorColumn || row != editor.cursorRow) {
         MouseHide();
@@ -91,6 +102,7 @@ void spriteAreaStep(int x, int y, int buttons, const std::string& key) {
     } else if (buttons == rightButton || key[0] == '\r') {
         pickColour(getSpritePixel(editor.currentSprite, column, row));
     }
+    return stepped;
 }
 
 // The colour editor as one undo step, and the ramp its RAMP button asks for as another.
@@ -147,12 +159,20 @@ void eventPass() {
     if (key.empty()) key.push_back(1);  // matches no command, and key[0] is always there
     const MouseReading mouse = MouseState();
     const int x = mouse.x, y = mouse.y, buttons = mouse.buttons;
-    if (buttons != leftButton) endUndoStep();  // a pencil stroke ends with the left button
-
-    if (const auto step = arrowPress(ReadScanCode()); step && (ShiftState() & 3) != 0) {
-        recordUndoStep(UndoScope::sprites, [&] { scrollPixels(step->dx, step->dy); });
+    if (buttons != leftButton) {  // a pencil stroke ends with the left button
+        endPencilStroke();
+        endUndoStep();
     }
-    if (inSpriteArea(x, y)) spriteAreaStep(x, y, buttons, key);
+
+    const bool scrolled = scrollByShiftArrow();
+    const bool stepped = inSpriteArea(x, y) && spriteAreaStep(x, y, buttons, key);
+    // A stroke that leaves the grid paints up to the sprite's edge.
+    if (buttons == leftButton && editor.currentTool == pencilTool && !inSpriteArea(x, y)) {
+        continuePencilStroke(x, y);
+    }
+    // The wait follows the step, so that a tap is one step and a release during the wait ends
+    // the repeat before another.
+    if (scrolled || stepped) waitRetraces(keyStepRetraces);
     if (buttons == leftButton) leftPressOutsideGrid(x, y);
     if (buttons == rightButton && places::swatches.contains(x, y))
         editColour(places::colourAt(x, y));

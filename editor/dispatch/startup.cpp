@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "editing/pencil_stroke.h"
 #include "editor/core/editor.h"
 #include "editor/core/grid.h"
 #include "editor/core/saved_work.h"
@@ -58,6 +59,7 @@ bool iconsFitTheirBlocks() {
 void startUp(const StartRequest& request) {
     resetEditorMemory();
     clearUndoHistory();
+    endPencilStroke();
     SetDisplayMode(DisplayMode::graphics);
     loadDataFiles(request.dataDirectory);
     noteSpritesSaved();

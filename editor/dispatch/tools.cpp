@@ -6,6 +6,7 @@
 #include <string_view>
 #include <variant>
 
+#include "editing/pencil_stroke.h"
 #include "editing/rotate_mirror.h"
 #include "editing/scroll.h"
 #include "editing/selection.h"
@@ -13,6 +14,7 @@
 #include "editor/core/grid.h"
 #include "editor/core/modal.h"
 #include "editor/core/screen_layout.h"
+#include "editor/core/screen_places.h"
 #include "editor/core/sprite_store.h"
 #include "editor/core/tool_box.h"
 #include "editor/core/undo_history.h"
@@ -27,7 +29,8 @@ struct DrawingTool {
     void (*onCell)(int column, int row, bool byButton);
 };
 
-// A scroll repeats while its button is held, a step every so many retraces.
+// A scroll repeats while its button is held: the button shows pressed for so many retraces
+// before each step, and the next step waits so many more after it.
 struct Repeat {
     int retracesBefore;
     int retracesAfter;
@@ -44,16 +47,15 @@ struct ToolAction {
     std::variant<DrawingTool, Command> action;
 };
 
-// A pencil stroke is one undo step from the press to the release of the left button; a cell
-// painted by the space bar is a step of its own.
+// The left button paints a stroke (editing/pencil_stroke.h), from the cell's top-left pixel; a
+// cell painted by the space bar is an undo step of its own.
 void paintWithPencil(int column, int row, bool byButton) {
-    if (!byButton) {
-        recordUndoStep(UndoScope::sprites,
-                       [&] { setSpritePixel(column, row, editor.currentColour, true); });
+    if (byButton) {
+        continuePencilStroke(column * editor.cellWidth, row * editor.cellHeight);
         return;
     }
-    if (!undoStepOpen()) beginUndoStep(UndoScope::sprites);
-    setSpritePixel(column, row, editor.currentColour, true);
+    recordUndoStep(UndoScope::sprites,
+                   [&] { setSpritePixel(column, row, editor.currentColour, true); });
 }
 
 // LINE, EMPTY BOX and FILLED BOX: dragShape draws the current one.
@@ -116,19 +118,45 @@ void chooseTool(const ToolButton& button) {
     waitForRelease();
 }
 
+bool leftButtonHeldOn(Tool tool) {
+    const MouseReading mouse = MouseState();
+    return mouse.buttons == 1 && editing_screen::toolBoxPress.contains(mouse.x, mouse.y) &&
+           editing_screen::toolRowAt(mouse.y) == toolButton(tool).row;
+}
+
+// The steps after the first come only while the button stays down on it, so that a click is one
+// step and a hold ends with its release.
+void runRepeatedCommand(Tool tool, const Command& command, const Repeat& repeat) {
+    for (bool first = true;; first = false) {
+        MouseHide();
+        drawToolButton(tool, true);
+        waitRetraces(repeat.retracesBefore);
+        if (!first && !leftButtonHeldOn(tool)) {
+            drawToolButton(tool, false);
+            MouseShow();
+            return;
+        }
+        recordUndoStep(UndoScope::sprites, command.run);
+        drawToolButton(tool, false);
+        MouseShow();
+        drawGrid();
+        waitRetraces(repeat.retracesAfter);
+        if (!leftButtonHeldOn(tool)) return;
+    }
+}
+
 void runCommand(Tool tool, const Command& command) {
+    if (command.repeat) {
+        runRepeatedCommand(tool, command, *command.repeat);
+        return;
+    }
     MouseHide();
     drawToolButton(tool, true);
-    if (command.repeat) {
-        waitRetraces(command.repeat->retracesBefore);
-    } else {
-        waitForRelease();
-    }
+    waitForRelease();
     recordUndoStep(UndoScope::sprites, command.run);
     drawToolButton(tool, false);
     MouseShow();
     drawGrid();
-    if (command.repeat) waitRetraces(command.repeat->retracesAfter);
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ Pacing::Outcome Pacing::poll(const Poll& poll) {
     Outcome outcome;
     outcome.releases = held_.poll(poll.reading);
     if (poll.screenChanges != changesAtWake_) drawing_ = true;
+    if (poll.clockReads != clockReadsAtWake_) timeRead_ = true;
     const bool busy = poll.news || !outcome.releases.empty() || poll.reading == Reading::retrace;
     const bool passStarts = poll.reading == Reading::keyBuffer;
     if (poll.keysWaiting < keysWaiting_) keyTakenInPass_ = true;
@@ -64,7 +65,8 @@ Pacing::Outcome Pacing::poll(const Poll& poll) {
 
 Pacing::Sleep Pacing::sleep(HostTime now, const Wakes& wakes) const {
     std::optional<HostTime> until;
-    if (held() || drawing_) {
+    // A held input keeps the host awake only for passes that answer it with something.
+    if (drawing_ || (held() && timeRead_)) {
         const HostTime tickAfterPress = NextRetraceTick(lastPressAt_ + retraceTick - HostTime{1});
         consider(until, std::max(NextRetraceTick(now), tickAfterPress));
     }
@@ -89,6 +91,8 @@ void Pacing::woke(const Poll& poll) {
     keysWaiting_ = poll.keysWaiting;
     changesAtWake_ = poll.screenChanges;
     drawing_ = false;
+    clockReadsAtWake_ = poll.clockReads;
+    timeRead_ = false;
 }
 
 bool Pacing::frameDue(HostTime now, bool visibleChange, bool programSettled) {

@@ -32,7 +32,10 @@ HostTime NextBlinkChange(HostTime now);
 // is down, or the program draws, the host wakes at the next retrace tick at the latest, because a
 // program that repeats something while it is held, or that animates, needs its passes; only
 // right after a press it waits for the first tick a whole tick later, so that a tap shorter than
-// a tick is seen by one pass. The program's own retrace waits are never counted as settled.
+// a tick is seen by one pass. A held key or button that the passes answer with nothing (no
+// change on the screen, no look at the clock) keeps nobody awake: the next pass would compute
+// the same again, so the host sleeps as for an idle program (a button held still over a cell
+// that the pencil has painted). The program's own retrace waits are never counted as settled.
 // Otherwise the host sleeps until input comes, or until the next thing that is due: a frame, the
 // cursor's blink, the time the program asked to run again by, the host's own business.
 //
@@ -48,6 +51,7 @@ class Pacing {
         bool news = false;                 // the host took in input since the last poll
         int keysWaiting = 0;               // in the keyboard buffer, after that input
         std::uint64_t screenChanges = 0;   // the machine's count of visible changes
+        std::uint64_t clockReads = 0;      // the machine's count of the program's clock reads
     };
     struct Outcome {
         std::vector<HeldInput> releases;  // held back until now; to take effect before the read
@@ -105,6 +109,8 @@ class Pacing {
     bool otherReadInPass_ = false;
     std::uint64_t changesAtWake_ = 0;
     bool drawing_ = false;  // the program drew since the host last woke
+    std::uint64_t clockReadsAtWake_ = 0;
+    bool timeRead_ = false;  // the program read the clock since the host last woke
     bool framePending_ = false;
     HostTime pendingSince_{};
     HostTime lastFrame_ = -retraceTick;

@@ -95,9 +95,10 @@ std::optional<int> parseWholeNumber(std::string_view text) {
 
 constexpr std::uint8_t escapeCode = 27;
 
-// The typed line up to Enter; with escapeLeaves, nothing when Esc is pressed instead.
-std::optional<std::string> readTypedLine(std::string_view prompt, bool questionMark,
-                                         bool escapeLeaves) {
+// The typed line up to Enter, or nothing when Esc is pressed instead. Esc takes the typed
+// characters back off the screen and ends the line as Enter does, so that the prompt is left as
+// an empty answer leaves it.
+std::optional<std::string> readTypedLine(std::string_view prompt, bool questionMark) {
     PrintText(prompt, false);
     if (questionMark) PrintText("? ", false);
     std::string line;
@@ -106,7 +107,8 @@ std::optional<std::string> readTypedLine(std::string_view prompt, bool questionM
         if (key.size() != 1) continue;  // keys without a character do nothing here
         const auto code = static_cast<std::uint8_t>(key[0]);
         if (code == '\r') break;
-        if (code == escapeCode && escapeLeaves) {
+        if (code == escapeCode) {
+            for (std::size_t i = 0; i < line.size(); ++i) eraseBackwards();
             newLine();
             return std::nullopt;
         }
@@ -159,12 +161,12 @@ void PrintNumber(int value) {
 }
 
 std::string InputLine(std::string_view prompt, bool questionMark) {
-    return *readTypedLine(prompt, questionMark, false);
+    return readTypedLine(prompt, questionMark).value_or("");
 }
 
 std::optional<int> InputNumber(std::string_view prompt, bool questionMark) {
     for (;;) {
-        const std::optional<std::string> line = readTypedLine(prompt, questionMark, true);
+        const std::optional<std::string> line = readTypedLine(prompt, questionMark);
         if (!line || line->find_first_not_of(' ') == std::string::npos) return std::nullopt;
         if (const auto value = parseWholeNumber(*line)) return *value;
         PrintText("Redo from start", true);

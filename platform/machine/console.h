@@ -25,7 +25,8 @@ void PrintNumber(int value);
 std::string NumberForm(int value);
 
 // Writes the prompt (and "? " when asked for), echoes the keys typed until Enter, with
-// Backspace taking back the last character, and moves the cursor to the next row.
+// Backspace taking back the last character, and moves the cursor to the next row. Esc gives the
+// empty answer: the typed characters go from the screen and the cursor moves to the next row.
 std::string InputLine(std::string_view prompt, bool questionMark);
 
 // As InputLine, and asks again until the text is a whole number from −32768 to 32767. Esc, or

@@ -18,6 +18,46 @@ bool onScreen(int x, int y) {
     return x >= 0 && x < screenWidth && y >= 0 && y < screenHeight;
 }
 
+// Visits the points of a line from its left end with a 4× error term, both ends included.
+template <typename Visit>
+void walkLine(int x1, int y1, int x2, int y2, Visit&& visit) {
+    if (x1 > x2) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    const int dx = x2 - x1;
+    const int ady = std::abs(y2 - y1);
+    const int s = y2 >= y1 ? 1 : -1;
+    int x = x1, y = y1;
+    if (dx == 0) {
+        for (int i = 0; i <= ady; ++i, y += s) visit(x, y);
+    } else if (ady < dx) {
+        int e = 4 * ady - dx;
+        for (int i = 0; i <= dx; ++i) {
+            visit(x, y);
+            ++x;
+            if (e < 0) {
+                e += 4 * ady;
+            } else {
+                y += s;
+                e += 4 * (ady - dx);
+            }
+        }
+    } else {
+        int e = 4 * dx - ady;
+        for (int i = 0; i <= ady; ++i) {
+            visit(x, y);
+            y += s;
+            if (e < 0) {
+                e += 4 * dx;
+            } else {
+                ++x;
+                e += 4 * (dx - ady);
+            }
+        }
+    }
+}
+
 // Plots the pixels of one line or box side, consuming one mask bit per pixel that is on the
 // screen. The mask lives on between the sides of a box outline.
 class MaskedPlotter {
@@ -32,41 +72,7 @@ class MaskedPlotter {
     }
 
     void line(int x1, int y1, int x2, int y2) {
-        if (x1 > x2) {
-            std::swap(x1, x2);
-            std::swap(y1, y2);
-        }
-        const int dx = x2 - x1;
-        const int ady = std::abs(y2 - y1);
-        const int s = y2 >= y1 ? 1 : -1;
-        int x = x1, y = y1;
-        if (dx == 0) {
-            for (int i = 0; i <= ady; ++i, y += s) plot(x, y);
-        } else if (ady < dx) {
-            int e = 4 * ady - dx;
-            for (int i = 0; i <= dx; ++i) {
-                plot(x, y);
-                ++x;
-                if (e < 0) {
-                    e += 4 * ady;
-                } else {
-                    y += s;
-                    e += 4 * (ady - dx);
-                }
-            }
-        } else {
-            int e = 4 * dx - ady;
-            for (int i = 0; i <= ady; ++i) {
-                plot(x, y);
-                y += s;
-                if (e < 0) {
-                    e += 4 * dx;
-                } else {
-                    ++x;
-                    e += 4 * (dx - ady);
-                }
-            }
-        }
+        walkLine(x1, y1, x2, y2, [this](int x, int y) { plot(x, y); });
     }
 
   private:
@@ -168,6 +174,12 @@ void DrawLine(int x1, int y1, int x2, int y2, int colour, LineKind kind, std::ui
         plotter.line(x1, y1, x1, y2);
     }
     NoteScreenChange();
+}
+
+std::vector<LinePoint> LinePoints(int x1, int y1, int x2, int y2) {
+    std::vector<LinePoint> points;
+    walkLine(x1, y1, x2, y2, [&points](int x, int y) { points.push_back({x, y}); });
+    return points;
 }
 
 void PutImage(int x, int y, int width, int height, std::span<const std::uint8_t> pixels) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "platform/machine/machine.h"
 #include "platform/machine/screen_rect.h"
@@ -41,6 +42,16 @@ inline constexpr std::uint16_t solidLine = 0xFFFF;
 // carried on across the sides of a box; a filled box ignores it.
 void DrawLine(int x1, int y1, int x2, int y2, int colour, LineKind kind = LineKind::line,
               std::uint16_t mask = solidLine);
+
+struct LinePoint {
+    int x = 0;
+    int y = 0;
+    bool operator==(const LinePoint&) const = default;
+};
+
+// The points a line of DrawLine from (x1, y1) to (x2, y2) passes through, whether on the screen
+// or not, in the order it sets them: the same rule for cells that are not on the screen.
+std::vector<LinePoint> LinePoints(int x1, int y1, int x2, int y2);
 
 // The image transfers work on the raw parts of an image record; the templates below take whole
 // records. Images with width or height 0 or less draw nothing.

@@ -96,6 +96,11 @@ struct Machine {
     // value they last presented and look for what changed only when it moved.
     std::uint64_t screenChanges = 0;
 
+    // Grows with every read of the clock (ElapsedMilliseconds): a program that reads it computes
+    // something from the time, so a host that lets it sleep while a key or a button is held must
+    // still wake it as often as the retrace comes.
+    std::uint64_t clockReads = 0;
+
     // The time (see ElapsedMilliseconds) by which the program wants to run again although
     // nothing happens, or -1. Hosts that sleep wake for it and then set it back to -1.
     std::int64_t wakeAt = -1;

@@ -8,6 +8,7 @@ void WaitVerticalRetrace() {
 }
 
 std::int64_t ElapsedMilliseconds() {
+    ++machine.clockReads;
     return CurrentHost().elapsedMilliseconds();
 }
 

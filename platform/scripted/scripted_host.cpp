@@ -160,7 +160,7 @@ HostTime ScriptedHost::now() const {
 }
 
 Pacing::Poll ScriptedHost::pollAt(Reading reading, bool news) const {
-    return {now(), reading, news, machine.keys.size(), machine.screenChanges};
+    return {now(), reading, news, machine.keys.size(), machine.screenChanges, machine.clockReads};
 }
 
 // The steps are what the user does while the program runs; the pacing decides, as for a window,

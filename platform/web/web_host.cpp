@@ -84,7 +84,7 @@ class WebHost::Page {
   private:
     HostTime sinceStart() const { return Clock::now() - epoch_; }
     Pacing::Poll pollAt(HostTime now, Reading reading, bool news) const {
-        return {now, reading, news, machine.keys.size(), machine.screenChanges};
+        return {now, reading, news, machine.keys.size(), machine.screenChanges, machine.clockReads};
     }
     Pacing::Wakes wakes(HostTime now) const;
     void yieldUntil(std::optional<HostTime> until, bool wakeOnInput);

@@ -43,38 +43,92 @@ bool windowManagerDoesFullScreen(Display* display) {
 
 }  // namespace
 
-bool SdlFullScreen::fillDisplayItself() {
 #ifdef PIXMINT_FULL_SCREEN_ON_X11
+namespace {
+
+struct X11Window {
+    Display* display;
+    Window window;
+};
+
+std::optional<X11Window> x11WindowOf(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window_, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
-        return !windowManagerDoesFullScreen(info.info.x11.display);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+        return std::nullopt;
     }
+    return X11Window{info.info.x11.display, info.info.x11.window};
+}
+
+// The window's top-left corner on the display.
+SDL_Point placeOnDisplay(const X11Window& x) {
+    SDL_Point place{};
+    Window child = 0;
+    XTranslateCoordinates(x.display, x.window, DefaultRootWindow(x.display), 0, 0, &place.x,
+                          &place.y, &child);
+    return place;
+}
+
+// How far right and down of the place a move asks for the window lands. A window manager that
+// puts a frame around the window (twm) puts the frame's inside corner where the window asked to
+// be, so the window itself lands below the frame's title bar; with none it lands there exactly.
+SDL_Point frameOffset(const X11Window& x) {
+    Window top = x.window;
+    for (;;) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(x.display, top, &root, &parent, &children, &count) == 0) break;
+        if (children != nullptr) XFree(children);
+        if (parent == root || parent == 0) break;
+        top = parent;
+    }
+    if (top == x.window) return {0, 0};
+    const SDL_Point place = placeOnDisplay(x);
+    XWindowAttributes frame{};
+    XGetWindowAttributes(x.display, top, &frame);
+    return {place.x - (frame.x + frame.border_width), place.y - (frame.y + frame.border_width)};
+}
+
+}  // namespace
+#endif
+
+bool SdlFullScreen::fillDisplayItself() {
+#ifdef PIXMINT_FULL_SCREEN_ON_X11
+    if (const auto x = x11WindowOf(window_)) return !windowManagerDoesFullScreen(x->display);
 #endif
     return false;
 }
 
+// Where no window manager does full screen, the window is moved and sized to cover the display
+// itself, its frame (if any) pushed off the display's edges, and later asked back to the very
+// place it asked for then, so that it comes back where it was however its frame is made. Its
+// frame is not taken away: a manager that honoured that would change the frame under the offset
+// measured before, and neither twm nor the bare X server does.
 void SdlFullScreen::toggle() {
-    if (windowed_) {
-        SDL_SetWindowBordered(window_, SDL_TRUE);
-        SDL_SetWindowSize(window_, windowed_->w, windowed_->h);
-        SDL_SetWindowPosition(window_, windowed_->x, windowed_->y);
+#ifdef PIXMINT_FULL_SCREEN_ON_X11
+    const auto x = x11WindowOf(window_);
+    if (windowed_ && x) {
+        XMoveResizeWindow(x->display, x->window, windowed_->x, windowed_->y,
+                          static_cast<unsigned>(windowed_->w), static_cast<unsigned>(windowed_->h));
+        XFlush(x->display);
         windowed_.reset();
         return;
     }
-    if (fillDisplayItself()) {
-        SDL_Rect now{};
+    if (x && fillDisplayItself()) {
         SDL_Rect display{};
-        SDL_GetWindowPosition(window_, &now.x, &now.y);
-        SDL_GetWindowSize(window_, &now.w, &now.h);
         if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &display) != 0) return;
+        const SDL_Point offset = frameOffset(*x);
+        const SDL_Point place = placeOnDisplay(*x);
+        SDL_Rect now{place.x - offset.x, place.y - offset.y, 0, 0};
+        SDL_GetWindowSize(window_, &now.w, &now.h);
         windowed_ = now;
-        SDL_SetWindowBordered(window_, SDL_FALSE);
-        SDL_SetWindowPosition(window_, display.x, display.y);
-        SDL_SetWindowSize(window_, display.w, display.h);
-        SDL_RaiseWindow(window_);
+        XMoveResizeWindow(x->display, x->window, display.x - offset.x, display.y - offset.y,
+                          static_cast<unsigned>(display.w), static_cast<unsigned>(display.h));
+        XRaiseWindow(x->display, x->window);
+        XFlush(x->display);
         return;
     }
+#endif
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }

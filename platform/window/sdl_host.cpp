@@ -142,6 +142,7 @@ class SdlHost::Window {
     Pacing::Wakes wakes(HostTime now) const;
     void sleep(HostTime now);
     bool takeEvents(HostTime now);
+    bool releaseWaitsForMove(const SDL_Event& event) const;
     void handle(const SDL_Event& event);
     void handleWindowEvent(const SDL_WindowEvent& event);
     void movePointer(int windowX, int windowY);
@@ -169,6 +170,9 @@ class SdlHost::Window {
     bool swallowEnterRelease_ = false;
     UnsavedWork shownUnsavedWork_ = UnsavedWork::none;
     WindowPoint lastPointerInWindow_;
+    // The pointer moved since the program last read the mouse, this many polls ago.
+    bool moveUnread_ = false;
+    int pollsSinceMove_ = 0;
 };
 
 SdlHost::Window::Window() {
@@ -225,7 +229,7 @@ void SdlHost::Window::attachCanvas() {
 }
 
 Pacing::Poll SdlHost::Window::pollAt(HostTime now, Reading reading, bool news) const {
-    return {now, reading, news, machine.keys.size(), machine.screenChanges};
+    return {now, reading, news, machine.keys.size(), machine.screenChanges, machine.clockReads};
 }
 
 Pacing::Wakes SdlHost::Window::wakes(HostTime now) const {
@@ -242,6 +246,7 @@ Pacing::Wakes SdlHost::Window::wakes(HostTime now) const {
 void SdlHost::Window::pump(Reading reading) {
     HostTime now = sinceStart();
     const bool news = takeEvents(now);
+    if (reading == Reading::mouse) moveUnread_ = false;
     const Pacing::Outcome outcome = pacing_.poll(pollAt(now, reading, news));
     ApplyReleases(outcome.releases);
     serve(now, outcome.settled);
@@ -298,15 +303,27 @@ bool SdlHost::Window::takeEvents(HostTime now) {
         SDL_PumpEvents();
         lastConnectionRead_ = now;
     }
+    ++pollsSinceMove_;
     bool any = false;
     SDL_Event event;
     while (!pacing_.buttonPressUnread() &&
-           SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+           SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+           !releaseWaitsForMove(event)) {
+        SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
         any = true;
         handle(event);
     }
     keyboard_.endOfEvents();
     return any;
+}
+
+// A button that comes up right after the pointer moved waits until the program has read the
+// pointer where it went with the button still down, so that a stroke reaches the place where the
+// hand let go; a loop that does not read the mouse gets the release after as many polls as make a
+// program settled.
+bool SdlHost::Window::releaseWaitsForMove(const SDL_Event& event) const {
+    return event.type == SDL_MOUSEBUTTONUP && moveUnread_ &&
+           pollsSinceMove_ < HeldInputs::pollsToSettle;
 }
 
 void SdlHost::Window::handle(const SDL_Event& event) {
@@ -375,7 +392,10 @@ void SdlHost::Window::handleWindowEvent(const SDL_WindowEvent& event) {
 void SdlHost::Window::movePointer(int windowX, int windowY) {
     lastPointerInWindow_ = {windowX, windowY};
     const ScreenPoint point = ScreenPixelAt(renderer_.graphicsPlacement(), windowX, windowY);
+    if (point.x == machine.mouse.x && point.y == machine.mouse.y) return;
     shown_.movePointer(point);
+    moveUnread_ = true;
+    pollsSinceMove_ = 0;
 }
 
 // The last motion inside the window may lie well inside it when the pointer left fast; where

@@ -16,10 +16,12 @@ namespace {
 namespace fs = std::filesystem;
 
 // twm places new windows without asking the user and gives them the focus under the pointer. It
-// needs fonts; the X server's built-in one will do.
+// needs fonts; the X server's built-in one will do. SDL marks its window as transient for the root
+// window, which twm leaves without a title bar unless told to decorate such windows too: told,
+// it frames the editor's window as it frames any other, title bar and all.
 constexpr const char* twmConfiguration =
-    "RandomPlacement\nUsePPosition \"on\"\nTitleFont \"fixed\"\nResizeFont \"fixed\"\n"
-    "MenuFont \"fixed\"\nIconFont \"fixed\"\nIconManagerFont \"fixed\"\n";
+    "RandomPlacement\nUsePPosition \"on\"\nDecorateTransients\nTitleFont \"fixed\"\n"
+    "ResizeFont \"fixed\"\nMenuFont \"fixed\"\nIconFont \"fixed\"\nIconManagerFont \"fixed\"\n";
 
 // Whether the text is drawn in the console font from (x, y) of the window: each glyph 8 pixels
 // wide and 8 rows high, each pixel a square of the scale, each row repeated rowCopies times.

@@ -3,6 +3,7 @@
 // sizes that are no multiple of the screen. After each the pointer lands on the cell it is seen
 // over.
 
+#include <iostream>
 #include <string>
 
 #include "editor_window.h"
@@ -30,22 +31,36 @@ class WindowSizeTest : public EditorWindowTest, public ::testing::WithParamInter
     }
 };
 
-TEST_P(WindowSizeTest, AltEnterTwiceFillsTheDisplayAndGivesBackTheWindow) {
+// Under twm the window has a title bar above it, which full screen pushes off the display.
+TEST_P(WindowSizeTest, AltEnterFillsTheDisplayAndGivesBackTheWindowWhereItWas) {
     ASSERT_NO_FATAL_FAILURE(start({{}, GetParam()}));
     const WindowGeometry windowed = session->geometry();
-    ASSERT_TRUE(moveTo(200, 100) && key("alt+Return"));
-    ASSERT_TRUE(session->waitForGeometry({0, 0, desktopWidth, desktopHeight}))
-        << "not full screen: " << session->geometry().width << "x" << session->geometry().height;
-    ASSERT_NO_FATAL_FAILURE(paintAndSee(2, 3, "full-screen"));
-    EXPECT_EQ(placement.scale, 4);
+    const auto place = [](const WindowGeometry& g) {
+        return std::to_string(g.width) + "x" + std::to_string(g.height) + " at (" +
+               std::to_string(g.x) + ", " + std::to_string(g.y) + ")";
+    };
+    std::string places = place(windowed);
+    for (int cycle = 1; cycle <= 3; ++cycle) {
+        SCOPED_TRACE("cycle " + std::to_string(cycle));
+        ASSERT_TRUE(moveTo(200, 100) && key("alt+Return"));
+        EXPECT_TRUE(session->waitForGeometry({0, 0, desktopWidth, desktopHeight}))
+            << "not full screen: " << place(session->geometry());
+        places += ", " + place(session->geometry());
+        ASSERT_NO_FATAL_FAILURE(paintAndSee(2, cycle, "full-screen"));
+        EXPECT_EQ(placement.scale, 4);
 
-    ASSERT_TRUE(key("alt+Return"));
-    ASSERT_TRUE(session->waitForGeometry(windowed)) << "not the window it was";
-    ASSERT_NO_FATAL_FAILURE(paintAndSee(5, 1, "windowed-again"));
-    EXPECT_EQ(placement.scale, 3);
-    EXPECT_TRUE(shows(
-        [&](const RgbImage& image) { return blockIs(image, 12, 18, DefaultColour(1)); }, "kept"))
-        << "the cell painted in full screen";
+        ASSERT_TRUE(key("alt+Return"));
+        EXPECT_TRUE(session->waitForGeometry(windowed))
+            << "not the window it was: " << place(session->geometry());
+        places += ", " + place(session->geometry());
+        ASSERT_NO_FATAL_FAILURE(paintAndSee(5, cycle, "windowed-again"));
+        EXPECT_EQ(placement.scale, 3);
+        EXPECT_TRUE(shows(
+            [&](const RgbImage& image) { return blockIs(image, 12, cycle * 6, DefaultColour(1)); },
+            "kept"))
+            << "the cell painted in full screen";
+    }
+    std::cout << (GetParam() ? "under twm: " : "without a window manager: ") << places << "\n";
 }
 
 TEST_P(WindowSizeTest, OddSizesKeepTheLayoutAndThePointerOnTheCellsSeen) {

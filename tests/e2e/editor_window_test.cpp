@@ -161,7 +161,8 @@ TEST_F(EditorWindowTest, AnimationPreviewPlaysWithoutInputAndItsEndKeyIsUsedUp) 
                    blockIs(image, 94, 100, DefaultColour(15));  // the box's left edge
         };
     };
-    // No input comes meanwhile: the frames change by the clock alone.
+    // No input comes meanwhile: the preview's own waits on the retrace, at which the host wakes
+    // it, and the clock alone change the frames.
     for (const int colour : {40, 32, 40}) {
         EXPECT_TRUE(shows(showing(colour), "editor-preview", 2s)) << "frame of colour " << colour;
     }

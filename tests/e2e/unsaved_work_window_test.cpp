@@ -70,9 +70,10 @@ TEST_F(UnsavedWorkWindowTest, KilledBetweenTwoCopiesTheFirstIsOfferedBackByteFor
     ASSERT_EQ(copies.size(), 1u) << "no recovery copy in " << home.stateFolder();
     EXPECT_TRUE(RecoveryCopies(directory.path()).empty()) << "no copy in the working folder";
     const std::vector<std::uint8_t> first = FileBytes(copies[0]);
-    // The next change waits up to 10 s for its copy; the process dies before that.
+    // The next change waits up to 10 s for its copy; the process dies before that. The painted
+    // cell shows once the editor has settled after the pass that painted it, and with it looked
+    // at whether a copy is due.
     paintCell(5, 5);
-    std::this_thread::sleep_for(200ms);
     EXPECT_EQ(FileBytes(copies[0]), first) << "the second change is not copied yet";
     ASSERT_TRUE(session->signal(SIGKILL));
     session->waitForExit(5s);
@@ -100,9 +101,15 @@ TEST_F(UnsavedWorkWindowTest, KilledBetweenTwoCopiesTheFirstIsOfferedBackByteFor
     // Saved into a file, the sprite is the copy's record byte for byte: a 12 × 12 record, the
     // copy's last 148 bytes.
     ASSERT_TRUE(type("sback") && key("Return"));
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(shows(
+        [&](const RgbImage& image) {
+            return textScreenShows(image, "Do you wish to create this file (y/n) ?");
+        },
+        "unsaved-save-asks"));
     ASSERT_TRUE(key("y"));
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(shows(
+        [&](const RgbImage& image) { return textScreenShows(image, "Press any key to continue"); },
+        "unsaved-saved-report"));
     ASSERT_TRUE(key("z"));
     ASSERT_TRUE(shows([&](const RgbImage& image) { return editingScreenShows(image); },
                       "unsaved-saved", 5s));

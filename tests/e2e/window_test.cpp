@@ -183,12 +183,14 @@ TEST_F(WindowTest, KeysReachTheProgramAsThePcBufferKeepsThem) {
 }
 
 TEST_F(WindowTest, AltKeysReachTheProgramAsAZeroAndTheirBiosCode) {
-    ASSERT_TRUE(session.xdotool({"key", "alt+c", "alt+q", "alt+shift+n", "alt+1", "alt+minus",
-                                 "alt+F2", "alt+Left", "ctrl+Right", "shift+F1", "ctrl+Return"}));
+    ASSERT_TRUE(
+        session.xdotool({"key", "alt+c", "alt+q", "alt+shift+n", "alt+1", "alt+minus", "alt+F2",
+                         "alt+Left", "ctrl+Right", "shift+F1", "ctrl+Return", "ctrl+alt+Left"}));
     ASSERT_TRUE(session.xdotool({"type", "!"}));
+    // With Ctrl and Alt both held, Alt's code.
     const std::vector<std::string> expected = {"key 0 46",  "key 0 16",  "key 0 49",  "key 0 120",
                                                "key 0 130", "key 0 105", "key 0 155", "key 0 116",
-                                               "key 0 84",  "key 10",    "key 33"};
+                                               "key 0 84",  "key 10",    "key 0 155", "key 33"};
     EXPECT_EQ(keysUntil("key 33"), expected);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <functional>
 #include <string>
@@ -263,6 +264,35 @@ TEST(AnimationPreview, PlusAndMinusChangeTheRateFromOneToThirtyFive) {
         const double perFrame = static_cast<double>(changes.ticks.back() - changes.ticks.front()) /
                                 static_cast<double>(changes.ticks.size() - 1);
         EXPECT_NEAR(perFrame, c.ticksPerFrame, 0.5) << c.shown;
+    }
+}
+
+// A new rate takes the frames on from the one shown: the next frame after "+" or "-" is the one
+// after it, at the new rate's interval, never a jump to where the new rate would have been had it
+// played from the start.
+TEST(AnimationPreview, ARateChangeGoesOnFromTheFrameShown) {
+    for (const char* key : {"+", "-"}) {
+        EditorScenario scenario(4);
+        loadedSprites(scenario.host, {{16, 16}, {16, 16}, {16, 16}, {16, 16}, {16, 16}},
+                      quarterClear);
+        std::vector<Showing> seen;
+        long changedAt = 0;
+        scenario.host.type("a");
+        watchFrames(scenario, 1200, seen).then([&] { changedAt = scenario.host.ticks(); });
+        scenario.host.type(key);
+        watchFrames(scenario, 1200, seen);
+        scenario.run();
+        const Changes changes = changesOf(seen);
+        ASSERT_GE(changes.frames.size(), 10u) << key;
+        for (std::size_t k = 1; k < changes.frames.size(); ++k) {
+            EXPECT_EQ(changes.frames[k], changes.frames[k - 1] % 5 + 1)
+                << key << ": change " << k << " at tick " << changes.ticks[k];
+        }
+        const double ticksPerFrame = 70.0 / (key[0] == '+' ? 9 : 7);
+        const auto next = std::find_if(changes.ticks.begin(), changes.ticks.end(),
+                                       [&](long tick) { return tick > changedAt; });
+        ASSERT_NE(next, changes.ticks.end()) << key;
+        EXPECT_LE(static_cast<double>(*next - changedAt), ticksPerFrame + 1.5) << key;
     }
 }
 

@@ -64,10 +64,11 @@ TEST(ToolBoxCommands, EachCommandRowRunsItsOperationOnce) {
     }
 }
 
-// Either Shift key with each arrow scrolls in every pass while held: the result is the start
-// scrolled some number of times in that direction. The sprite's sides are primes larger than
-// the passes of one hold, so that no count of scrolls comes back round to another.
-TEST(ToolBoxCommands, EitherShiftWithAnArrowScrollsInEveryPassWhileHeld) {
+// Either Shift key with each arrow scrolls at the press and again every 7 retraces while held,
+// wherever the pointer is: a hold of t retraces gives 1 + t div 7 scrolls (one fewer when the
+// release falls on the retrace of a step). The sprite's sides are primes larger than the scrolls
+// of one hold, so that no count of scrolls comes back round to another.
+TEST(ToolBoxCommands, EitherShiftWithAnArrowScrollsAtThePressAndEverySevenRetracesHeld) {
     const struct {
         std::uint8_t arrow;
         int dx, dy;
@@ -77,17 +78,27 @@ TEST(ToolBoxCommands, EitherShiftWithAnArrowScrollsInEveryPassWhileHeld) {
                   {scan_code::down, 0, 1}};
     for (const std::uint8_t shiftKey : {scan_code::leftShift, scan_code::rightShift}) {
         for (const auto& a : arrows) {
-            SCOPED_TRACE(::testing::Message()
-                         << "Shift " << int(shiftKey) << ", arrow " << int(a.arrow));
-            EditorScenario scenario;
-            const SpriteImage start = randomSprite(61, 59, a.arrow);
-            scenario.host.then([&] { makeCurrent(start); });
-            scenario.host.moveTo(200, 150).keyDown(shiftKey, 0).keyDown(a.arrow, 0).wait(20);
-            scenario.host.keyUp(a.arrow).keyUp(shiftKey);
-            scenario.run();
-            const int scrolls = timesScrolled(start, spriteTable[1], a.dx, a.dy, 58);
-            EXPECT_GE(scrolls, 2) << "held over several passes";
-            EXPECT_LE(scrolls, 58) << "the start scrolled some number of times";
+            for (const int x : {200, 10}) {
+                SCOPED_TRACE(::testing::Message() << "Shift " << int(shiftKey) << ", arrow "
+                                                  << int(a.arrow) << ", pointer at x " << x);
+                EditorScenario scenario;
+                const SpriteImage start = randomSprite(61, 59, a.arrow);
+                long pressedAt = 0, releasedAt = 0;
+                scenario.host.then([&] { makeCurrent(start); });
+                scenario.host.moveTo(x, 150).keyDown(shiftKey, 0).then([&] {
+                    pressedAt = scenario.host.ticks();
+                });
+                scenario.host.after(0).keyDown(a.arrow, 0).wait(60).then([&] {
+                    releasedAt = scenario.host.ticks();
+                });
+                scenario.host.after(0).keyUp(a.arrow).keyUp(shiftKey);
+                scenario.run();
+                const long held = releasedAt - pressedAt;
+                ASSERT_GT(held, 30);
+                const int scrolls = timesScrolled(start, spriteTable[1], a.dx, a.dy, 58);
+                EXPECT_LE(scrolls, 1 + held / 7) << "held " << held << " retraces";
+                EXPECT_GE(scrolls, held / 7) << "held " << held << " retraces";
+            }
         }
     }
 }
@@ -106,27 +117,35 @@ TEST(ToolBoxCommands, AQuickShiftArrowTapScrollsOnce) {
     }
 }
 
-TEST(ToolBoxCommands, HoldingAScrollButtonRepeatsItAfterItsRetraces) {
-    // Up waits 5 retraces a step, the other three 5 before and 10 after.
+// Up waits 5 retraces a step, the other three 5 before and 10 after; the first step always
+// comes, each later one only while the button is still down after its 5 retraces. A hold of t
+// retraces thus gives at most 1 + (t - 5) div the retraces of a step, at every phase of the
+// release, and a click one step.
+TEST(ToolBoxCommands, HoldingAScrollButtonRepeatsItAfterItsRetracesAndNotAfterTheRelease) {
     const struct {
         int row, dx, dy, retracesPerStep;
     } rows[] = {{8, 0, -1, 5}, {9, 1, 0, 15}, {10, -1, 0, 15}, {11, 0, 1, 15}};
     for (const auto& r : rows) {
-        EditorScenario scenario;
-        const SpriteImage start = randomSprite(64, 64, static_cast<unsigned>(r.row));
-        long pressedAt = 0, releasedAt = 0;
-        scenario.host.then([&] { makeCurrent(start); });
-        scenario.host.moveTo(267, (r.row - 1) * 14 + 6).then([&] {
-            pressedAt = scenario.host.ticks();
-        });
-        scenario.host.after(0).press().wait(400).then([&] { releasedAt = scenario.host.ticks(); });
-        scenario.host.after(0).release();
-        scenario.run();
-        const long steps = (releasedAt - pressedAt) / r.retracesPerStep;
-        ASSERT_GT(steps, 5) << "row " << r.row;
-        const int scrolled = timesScrolled(start, spriteTable[1], r.dx, r.dy, 63);
-        EXPECT_GE(scrolled, steps - 1) << "row " << r.row;
-        EXPECT_LE(scrolled, steps + 1) << "row " << r.row;
+        for (int held = 0; held <= 80; held += 4) {
+            SCOPED_TRACE(::testing::Message() << "row " << r.row << ", held " << held << " polls");
+            EditorScenario scenario;
+            const SpriteImage start = randomSprite(64, 64, static_cast<unsigned>(r.row));
+            long pressedAt = 0, releasedAt = 0;
+            scenario.host.then([&] { makeCurrent(start); });
+            scenario.host.moveTo(267, (r.row - 1) * 14 + 6).then([&] {
+                pressedAt = scenario.host.ticks();
+            });
+            scenario.host.after(0).press().after(held).then(
+                [&] { releasedAt = scenario.host.ticks(); });
+            scenario.host.after(0).release();
+            scenario.run();
+            const long ticks = releasedAt - pressedAt;
+            const long due = ticks < 5 ? 1 : 1 + (ticks - 5) / r.retracesPerStep;
+            const int scrolled = timesScrolled(start, spriteTable[1], r.dx, r.dy, 63);
+            EXPECT_LE(scrolled, due) << "held " << ticks << " retraces";
+            EXPECT_GE(scrolled, due - 1) << "held " << ticks << " retraces";
+            EXPECT_GE(scrolled, 1) << "a click";
+        }
     }
 }
 }  // namespace

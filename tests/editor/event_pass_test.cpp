@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "editor/core/editor.h"
 #include "platform/machine/keyboard.h"
@@ -16,18 +17,75 @@ int pixel(int column, int row) {
     return spriteTable[1].pixels[row * 12 + column];
 }
 
-TEST(EventPass, PencilPaintsEveryCellThePointerPassesWhileTheButtonIsHeld) {
+std::vector<std::uint8_t> spritePixels() {
+    return {spriteTable[1].pixels.begin(), spriteTable[1].pixels.begin() + 144};
+}
+
+// The pixels a drag through the screen points leaves with the PENCIL or the LINE tool; the
+// program sees the pointer at each point in a pass or two.
+std::vector<std::uint8_t> dragged(const std::vector<std::pair<int, int>>& points, bool line) {
     EditorScenario scenario;
-    scenario.host.moveTo(cellX(2), cellY(3)).press();
-    scenario.host.moveTo(cellX(4), cellY(3)).moveTo(cellX(6), cellY(3)).release();
-    scenario.host.moveTo(cellX(8), cellY(3));
+    if (line) scenario.host.click(267, 20);  // the LINE tool
+    scenario.host.moveTo(points[0].first, points[0].second).press();
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        scenario.host.moveTo(points[i].first, points[i].second);
+    }
+    scenario.host.release().moveTo(cellX(11), cellY(11)).wait(20);
     scenario.run();
-    EXPECT_EQ(pixel(2, 3), 1);
-    EXPECT_EQ(pixel(4, 3), 1);
-    EXPECT_EQ(pixel(6, 3), 1);
-    EXPECT_EQ(pixel(3, 3), 0) << "a cell the pointer jumped over";
-    EXPECT_EQ(pixel(8, 3), 0) << "painted after the release";
-    EXPECT_EQ(screenPixel(cellX(4), cellY(3)), 1) << "the cell was repainted";
+    return spritePixels();
+}
+
+// However far the pointer went between two passes, the stroke paints every cell of the line
+// between their cells that the LINE tool would, and only those; leaving the grid, up to its edge.
+TEST(EventPass, PencilStrokePaintsTheLineFromEachPassToTheNext) {
+    const struct {
+        const char* stroke;
+        std::vector<std::pair<int, int>> points;
+        long cells;
+    } strokes[] = {
+        {"along a row", {{cellX(2), cellY(3)}, {cellX(9), cellY(3)}}, 8},
+        {"backwards up a steep slope", {{cellX(8), cellY(10)}, {cellX(5), cellY(1)}}, 10},
+        {"a shallow slope", {{cellX(0), cellY(2)}, {cellX(11), cellY(6)}}, 12},
+        {"one cell", {{cellX(4), cellY(4)}, {cellX(4) + 2, cellY(4) + 1}}, 1},
+    };
+    for (const auto& stroke : strokes) {
+        const std::vector<std::uint8_t> pencil = dragged(stroke.points, false);
+        EXPECT_EQ(pencil, dragged(stroke.points, true)) << stroke.stroke;
+        EXPECT_EQ(std::count(pencil.begin(), pencil.end(), 1), stroke.cells) << stroke.stroke;
+    }
+    // A stroke of several passes is the lines between them; off the grid to the right, the
+    // line to the pointer's cell there, cut at the sprite's last column.
+    const std::vector<std::uint8_t> bent =
+        dragged({{cellX(1), cellY(1)}, {cellX(5), cellY(5)}, {cellX(9), cellY(2)}}, false);
+    std::vector<std::uint8_t> lines = dragged({{cellX(1), cellY(1)}, {cellX(5), cellY(5)}}, true);
+    const std::vector<std::uint8_t> second =
+        dragged({{cellX(5), cellY(5)}, {cellX(9), cellY(2)}}, true);
+    for (std::size_t i = 0; i < lines.size(); ++i) lines[i] |= second[i];
+    EXPECT_EQ(bent, lines);
+    const std::vector<std::uint8_t> out =
+        dragged({{cellX(8), cellY(3)}, {cellX(15), cellY(3)}}, false);
+    for (int column = 0; column < 12; ++column) {
+        EXPECT_EQ(out[3 * 12 + column], column >= 8 ? 1 : 0) << "leaving, column " << column;
+    }
+    const std::vector<std::uint8_t> in =
+        dragged({{cellX(15), cellY(7)}, {cellX(9), cellY(7)}}, false);
+    for (int column = 0; column < 12; ++column) {
+        EXPECT_EQ(in[7 * 12 + column], column >= 9 ? 1 : 0) << "coming in, column " << column;
+    }
+}
+
+TEST(EventPass, PencilStrokeEndsWithTheReleaseAndShowsWhatItPaints) {
+    EditorScenario scenario;
+    scenario.host.moveTo(cellX(2), cellY(3)).press().moveTo(cellX(6), cellY(3)).release();
+    scenario.host.moveTo(cellX(8), cellY(3)).press().moveTo(cellX(10), cellY(5)).release();
+    scenario.host.moveTo(cellX(11), cellY(11)).wait(20);
+    scenario.run();
+    for (int column = 2; column <= 6; ++column) EXPECT_EQ(pixel(column, 3), 1) << column;
+    EXPECT_EQ(pixel(7, 3), 0) << "a new stroke does not join the last";
+    EXPECT_EQ(pixel(9, 4), 1);
+    EXPECT_EQ(pixel(11, 11), 0) << "painted after the release";
+    EXPECT_EQ(screenPixel(cellX(4), cellY(3)), 1) << "the cells are repainted";
+    EXPECT_EQ(screenPixel(cellX(9), cellY(4)), 1);
 }
 
 TEST(EventPass, SpaceBarPaintsTheCellUnderThePointer) {

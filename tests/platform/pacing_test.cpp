@@ -84,12 +84,34 @@ TEST(PacingTest, ASettledProgramSleepsUntilInputOrWhatIsDueFirst) {
         bool wakeOnInput;
     } cases[] = {
         {"nothing held, nothing due", [](Pacing&) {}, {}, std::nullopt, true},
-        {"a key held", [](Pacing& p) { p.pressed(arrowKey); }, {}, nextTick, true},
-        {"a button held", [](Pacing& p) { p.pressed(leftButton); }, {}, nextTick, true},
-        {"a key just pressed: the first tick a whole tick later",
+        {"a key held, the program reading the clock",
+         [](Pacing& p) {
+             p.pressed(arrowKey);
+             p.poll({later - 1s, Reading::keyBuffer, false, 0, 0, 1});
+         },
+         {},
+         nextTick,
+         true},
+        {"a button held, the program reading the clock",
+         [](Pacing& p) {
+             p.pressed(leftButton);
+             p.poll({later - 1s, Reading::keyBuffer, false, 0, 0, 1});
+         },
+         {},
+         nextTick,
+         true},
+        {"a key held, passes that answer it with nothing",
+         [](Pacing& p) {
+             p.pressed(arrowKey);
+             p.poll({later - 1s, Reading::keyBuffer, false, 0, 0, 0});
+         },
+         {},
+         std::nullopt,
+         true},
+        {"a key just pressed, the program drawing: the first tick a whole tick later",
          [now](Pacing& p) {
              p.pressed(arrowKey);
-             p.poll({now, Reading::keyBuffer, true, 0, 0});
+             p.poll({now, Reading::keyBuffer, true, 0, 1});
          },
          {},
          NextRetraceTick(now + retraceTick - 1ns),
@@ -118,13 +140,13 @@ TEST(PacingTest, ASettledProgramSleepsUntilInputOrWhatIsDueFirst) {
          {},
          now - 2ms + retraceTick,
          false},
-        {"a frame went out 2 ms ago, a button held: every move counts",
+        {"a frame went out 2 ms ago, a button held still: every move counts",
          [now](Pacing& p) {
              p.presented(now - 2ms, true);
              p.pressed(leftButton);
          },
          {},
-         nextTick,
+         std::nullopt,
          true},
         {"a frame waits for its tick",
          [now](Pacing& p) {
@@ -195,10 +217,13 @@ TEST(PacingTest, RetraceTicksAndTheCursorBlinkFallOnTheClock) {
 }
 
 // A host on a made-up clock that sleeps as the pacing says, running a program whose pass reads
-// the key buffer, the mouse and the scan code, and counts the passes that see the key down, as
-// the editor scrolls once in every pass while Shift and an arrow are held.
+// the key buffer, the mouse and the scan code, and counts the passes that see the key down; one
+// that draws in every such pass, as a program does that repeats something while a key is held,
+// or one that only looks.
 class SimulatedHost {
   public:
+    explicit SimulatedHost(bool drawsWhileHeld) : drawsWhileHeld_(drawsWhileHeld) {}
+
     struct KeyEvent {
         HostTime at;
         bool down;
@@ -211,7 +236,10 @@ class SimulatedHost {
             for (const Reading reading : {Reading::keyBuffer, Reading::mouse, Reading::scanCode}) {
                 poll(reading);
             }
-            if (keyDown_) ++seen;
+            if (keyDown_) {
+                ++seen;
+                if (drawsWhileHeld_) ++screenChanges_;
+            }
         }
         return seen;
     }
@@ -235,7 +263,7 @@ class SimulatedHost {
     void poll(Reading reading) {
         now_ += 50us;  // a pass's work
         const bool news = takeInput();
-        const Pacing::Outcome outcome = pacing_.poll({now_, reading, news, 0, 0});
+        const Pacing::Outcome outcome = pacing_.poll({now_, reading, news, 0, screenChanges_});
         if (!outcome.releases.empty()) keyDown_ = false;
         if (!outcome.settled) return;
         const Pacing::Sleep sleep = pacing_.sleep(now_, {});
@@ -244,9 +272,11 @@ class SimulatedHost {
             wake = events_[next_].at;
         }
         now_ = wake.value_or(now_ + 1s);
-        pacing_.woke({now_, reading, takeInput(), 0, 0});
+        pacing_.woke({now_, reading, takeInput(), 0, screenChanges_});
     }
 
+    bool drawsWhileHeld_;
+    std::uint64_t screenChanges_ = 0;
     Pacing pacing_;
     std::vector<KeyEvent> events_;
     std::size_t next_ = 0;
@@ -259,14 +289,20 @@ TEST(PacingTest, AHoldGetsAPassEveryTickAndATapShorterThanATickOnePass) {
     const struct {
         const char* situation;
         std::vector<SimulatedHost::KeyEvent> events;
+        bool draws;
         int fewest, most;
     } cases[] = {
-        {"press and release together", {{start, true}, {start, false}}, 1, 1},
-        {"a tap of 13 ms across a tick", {{start, true}, {start + 13ms, false}}, 1, 1},
-        {"a hold of one second", {{start, true}, {start + 1s, false}}, 69, 71},
+        {"press and release together", {{start, true}, {start, false}}, true, 1, 1},
+        {"a tap of 13 ms across a tick", {{start, true}, {start + 13ms, false}}, true, 1, 1},
+        {"a hold of one second", {{start, true}, {start + 1s, false}}, true, 69, 71},
+        {"a hold of one second that the passes answer with nothing: asleep until the release",
+         {{start, true}, {start + 1s, false}},
+         false,
+         1,
+         2},
     };
     for (const auto& c : cases) {
-        SimulatedHost host;
+        SimulatedHost host(c.draws);
         const int passes = host.passesSeeingTheKey(c.events, start + 2s);
         EXPECT_GE(passes, c.fewest) << c.situation;
         EXPECT_LE(passes, c.most) << c.situation;

@@ -16,6 +16,7 @@ using Modifiers = PcKeyboard::Modifiers;
 constexpr Modifiers none{}, leftAlt{false, false, true}, rightAlt{false, false, false, true};
 constexpr Modifiers shiftedLeftAlt{true, false, true}, ctrl{false, true};
 constexpr Modifiers ctrlRightAlt{false, true, false, true};
+constexpr Modifiers ctrlLeftAlt{false, true, true};
 
 struct Down {
     int usage;
@@ -76,6 +77,8 @@ TEST_F(PcKeyboardTest, AltWithALetterIsTheBiosAltKeyAndAltGrStillTypes) {
         {"Ctrl+A", {Down{0x04, 'a', ctrl}}, {"1/30"}},
         {"a character the window system made up", {Text{"é"}}, {"130/0"}},
         {"an arrow", {Down{0x52, 0, none}}, {"0/72"}},
+        {"Ctrl+Alt+Left: Alt's code, not Ctrl's", {Down{0x50, 0, ctrlLeftAlt}}, {"0/155"}},
+        {"Ctrl+Alt+F2: Alt's code, not Ctrl's", {Down{0x3B, 0, ctrlLeftAlt}}, {"0/105"}},
     };
     for (const auto& c : cases) EXPECT_EQ(buffered(c.events), c.keys) << c.situation;
 }
@@ -89,6 +92,11 @@ TEST_F(PcKeyboardTest, KeysSetTheScanCodeAndAltAndCtrlFollowTheModifiers) {
     keyboard.keyDown(0x06, 'c', leftAlt);
     EXPECT_EQ(machine.lastScanCode, 46);
     keyboard.keyUp(0xE2, none);
+    EXPECT_EQ(machine.shiftBits, 0);
+    keyboard.keyDown(0xE6, 0, rightAlt);  // the right Alt key, Alt as much as the left
+    EXPECT_EQ(machine.lastScanCode, 56);
+    EXPECT_EQ(machine.shiftBits, 8);
+    keyboard.keyUp(0xE6, none);
     EXPECT_EQ(machine.shiftBits, 0);
     keyboard.keyDown(0xE1, 0, {true});  // left Shift
     EXPECT_EQ(machine.shiftBits, 2);

@@ -78,8 +78,10 @@ TEST_F(ScriptedHostTest, AProgramWaitingForInputGetsTheNextStepAtOnce) {
 }
 
 TEST_F(ScriptedHostTest, HeldInputKeepsTheProgramPollingForItsSteps) {
-    // A program that repeats something while a button or a key is held needs its passes: the
-    // release comes after its polls, not when the program looks idle.
+    // A program that repeats something while a button or a key is held (here it draws) needs its
+    // passes: the release comes after its polls, not when the program looks idle. One that only
+    // looks at what is held computes nothing new until the release, which then comes as soon as
+    // it has settled.
     const struct {
         const char* held;
         std::function<void(ScriptedHost&)> down, up;
@@ -92,21 +94,29 @@ TEST_F(ScriptedHostTest, HeldInputKeepsTheProgramPollingForItsSteps) {
          [] { return ReadScanCode() == scan_code::left; }},
     };
     for (const auto& c : cases) {
-        ResetMachine();
-        ScriptedHost host(4);
-        c.down(host);
-        host.wait(200);
-        c.up(host);
-        long passesHeld = 0;
-        host.run([&] {
-            for (;;) {
-                PollKey();
-                if (c.isDown()) ++passesHeld;
+        for (const bool draws : {true, false}) {
+            ResetMachine();
+            ScriptedHost host(4);
+            c.down(host);
+            host.wait(200);
+            c.up(host);
+            long passesHeld = 0;
+            host.run([&] {
+                for (;;) {
+                    PollKey();
+                    if (!c.isDown()) continue;
+                    ++passesHeld;
+                    if (draws) SetPixel(0, 0, static_cast<int>(passesHeld % 256));
+                }
+            });
+            if (draws) {
+                // Two polls a pass over the 200 polls of the hold.
+                EXPECT_GE(passesHeld, 100) << c.held;
+                EXPECT_LE(passesHeld, 104) << c.held;
+            } else {
+                EXPECT_LE(passesHeld, 10) << c.held << " only looked at";
             }
-        });
-        // Two polls a pass over the 200 polls of the hold.
-        EXPECT_GE(passesHeld, 100) << c.held;
-        EXPECT_LE(passesHeld, 104) << c.held;
+        }
     }
 }
 
