@@ -1,4 +1,7 @@
 // pixmint in a web page: the editor on the page's canvas, its files kept in the browser.
+#include <emscripten.h>
+
+#include "editor/dispatch/recovery_schedule.h"
 #include "editor/dispatch/startup.h"
 #include "platform/system/errors.h"
 #include "platform/web/web_host.h"
@@ -10,6 +13,13 @@ namespace {
 constexpr const char* builtInDataDirectory = "/data";
 
 }  // namespace
+
+// The page is hidden or being left, and may be gone before the program runs again: the recovery
+// copy takes the work as it is now. The page calls this only while the program waits, once its
+// editing has begun.
+extern "C" EMSCRIPTEN_KEEPALIVE void pixmintKeepWork() {
+    settleRecoveryCopy();
+}
 
 int main() {
     WebHost host;

@@ -319,7 +319,9 @@ void WebHost::warpPointer(int x, int y) {
 }
 
 void WebHost::showUnsavedWork(bool unsaved) {
-    if (unsaved == shownUnsavedWork_) return;
+    // The first call also tells the page that the editor's passes, and with them the recovery
+    // copy, have begun.
+    if (shownUnsavedWork_ == unsaved) return;
     shownUnsavedWork_ = unsaved;
     setPageUnsavedWork(unsaved);
 }

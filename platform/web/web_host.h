@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "platform/machine/host.h"
 
@@ -38,5 +39,5 @@ class WebHost final : public Host {
   private:
     class Page;
     std::unique_ptr<Page> page_;
-    bool shownUnsavedWork_ = false;
+    std::optional<bool> shownUnsavedWork_;
 };
