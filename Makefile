@@ -90,12 +90,16 @@ bench-window: deps
 deps-web:
 	@scripts/install-deps.sh web
 
-# The web page's tests drive a headless Chromium through its DevTools protocol.
+# The web page's tests drive a headless Chromium through its DevTools protocol and a headless
+# Firefox ESR through WebDriver BiDi.
 deps-web-test:
 	@scripts/install-deps.sh web-test
 
-web: deps-web
-	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=MinSizeRel -DPIXMINT_WERROR=ON >/dev/null
+# Its icons are drawn by the native build's app_icon, as the desktop's are.
+web: deps-web configure
+	cmake --build $(BUILD) -j $(JOBS) --target app_icons
+	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=MinSizeRel \
+	  -DPIXMINT_WERROR=ON -DPIXMINT_APP_ICONS=$(CURDIR)/$(BUILD)/data >/dev/null
 	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
 
 serve-web: web
