@@ -4,6 +4,8 @@
 #include "editor/dispatch/recovery_schedule.h"
 #include "editor/dispatch/startup.h"
 #include "platform/system/errors.h"
+#include "platform/system/shown_path.h"
+#include "platform/system/state_directory.h"
 #include "platform/web/web_host.h"
 
 namespace {
@@ -24,6 +26,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void pixmintKeepWork() {
 int main() {
     WebHost host;
     InstallHost(host);
+    // The folders in the browser and the built-in data files are the page's own business: the
+    // user knows the files by their names.
+    SetInternalPathBeginnings({WorkingDirectory() + "/", StateDirectory() + "/",
+                               std::string(builtInDataDirectory) + "/"});
     int code = 0;
     try {
         startEditor({builtInDataDirectory, {}});

@@ -5,12 +5,13 @@
 const largestUpload = 1 << 20;
 // A palette file: the three 6-bit components of each of the 256 colours.
 const paletteBytes = 768, largestComponent = 63;
-// The files the editor reads by itself, from the working directory when they are there.
+// The files the editor reads by itself, from the working directory when they are there: what
+// each is, and what deleting it does.
 const editorsOwnFiles = new Map([
-  ['MAIN.PAL', 'the palette the editor starts with'],
-  ['PIXMINT.CFG', 'the options'],
-  ['SCR13_3.BSV', 'the font'],
-  ['ICONS.BSV', 'the tool icons'],
+  ['MAIN.PAL', ['the palette the editor starts with', 'its built-in palette']],
+  ['PIXMINT.CFG', ['the options', 'the options it begins with']],
+  ['SCR13_3.BSV', ['the font', 'its built-in font']],
+  ['ICONS.BSV', ['the tool icons', 'its built-in tool icons']],
 ]);
 // Names longer than this are shortened in the list; the whole name is in its tooltip.
 const longestShownName = 28;
@@ -87,8 +88,8 @@ function refusal(name, bytes) {
 function consequence(name, present) {
   const own = editorsOwnFiles.get(name.toUpperCase());
   if (own) {
-    return name + ' takes the place of ' + own + ' at every start from now on (Delete takes ' +
-           'it away again).';
+    return name + ' takes the place of ' + own[0] + ' at every start from now on (Delete ' +
+           'takes it away again).';
   }
   return present.includes(name) ? name + ' replaces the file of that name kept here.' : null;
 }
@@ -134,8 +135,7 @@ async function deleteChosen() {
   const name = chosenFile();
   if (!name) return;
   const own = editorsOwnFiles.get(name.toUpperCase());
-  const afterwards = own ? ' The editor starts with its own ' + own.replace(/^the /, '') +
-                           ' again.' : '';
+  const afterwards = own ? ' From the next start the editor uses ' + own[1] + ' again.' : '';
   if (!await ask('Delete ' + name + ' from this browser? It cannot be brought back.' +
                  afterwards, 'Delete')) {
     return;
@@ -159,15 +159,16 @@ var Module = {
 
   pixmintFilesChanged: listFiles,
 
-  // This tab's save replaced files that another tab had saved, or another tab saved files
-  // again that this tab had saved.
+  // Another tab saved files that this tab had saved; told at this tab's next write.
   pixmintReplaced({here, elsewhere}) {
     const told = [];
     if (here.length > 0) {
-      told.push(listing(here) + ' had been saved in another tab: the save here replaced that.');
+      told.push(listing(here) + ' had been saved in another tab since this tab saved it: ' +
+                'this save replaced that version.');
     }
     if (elsewhere.length > 0) {
-      told.push(listing(elsewhere) + ', saved here, was saved again in another tab since.');
+      told.push(listing(elsewhere) + ' was saved in another tab since this tab saved it: ' +
+                'the version of this tab is gone.');
     }
     showStatus(told.join(' '));
   },

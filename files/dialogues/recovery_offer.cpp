@@ -16,6 +16,7 @@
 #include "platform/machine/keyboard.h"
 #include "platform/machine/mouse.h"
 #include "platform/system/errors.h"
+#include "platform/system/shown_path.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ void offerWork(const RecoveredWork& work) {
     printIntroduction(":");
     PrintText("", true);
     PrintText(spritesLine(work), true);
-    PrintText("and the colors, palette file " + work.paletteFileName, true);
+    PrintText("and the colors, palette file " + ShownPath(work.paletteFileName), true);
     drawPictures(work);
     SetTextCursor(questionRow + 2, 1);
     PrintText("With n it stays until a save or new", true);
@@ -93,10 +94,10 @@ void reportUnusableCopy(const std::string& reason) {
     printIntroduction(",");
     PrintText("but that copy cannot be used:", true);
     PrintText("", true);
-    PrintText(reason, true);
+    PrintText(WithoutInternalPaths(reason), true);
     PrintText("", true);
     PrintText("It was left as it is:", true);
-    PrintText(recoveryCopyPath(), true);
+    PrintText(ShownPath(recoveryCopyPath()), true);
     PrintText("", true);
     PrintText("Press any key to continue..", true);
     GetKey();

@@ -4,9 +4,8 @@
 // always used. Each tab writes back only what its own program (or its page) changed, each
 // change as it is made: a file written, renamed or deleted. What another tab of the page changes
 // comes over a BroadcastChannel and into this tab's folders, so that LOAD and the file list show
-// it. Two tabs that save the same file: the last save wins, and a tab is told at its next write
-// when a file it had saved was saved again by another tab, or when it replaces a version of a
-// file that another tab saved after this tab's program last read it.
+// it. Two tabs that save the same file: the last save wins, and the tab whose save was replaced
+// is told at its next write.
 
 var pixmintFiles = (() => {
   const root = '/pixmint';
@@ -18,14 +17,14 @@ var pixmintFiles = (() => {
 
   let database = null;
   let channel = null;
-  // What the page is told: onChange('files') when another tab changed the folders,
-  // onChange('replaced', {here, elsewhere}) with the names of the files this tab's write replaced
-  // although another tab had saved them, and of those this tab had saved that another tab saved
-  // again, and onChange('failed') when the browser refused a write.
+  // What the page is told: onChange('files') when the folders changed,
+  // onChange('replaced', {here, elsewhere}) at a write of this tab, with the paths of the files
+  // this tab had saved that another tab saved since: here those that this write replaces again,
+  // elsewhere the others; and onChange('failed') when the browser refused a write.
   let onChange = () => {};
   const dirty = new Set();  // paths changed since the last write-back
   const held = new Map();  // path: the mark of the version this tab's folders hold
-  const read = new Map();  // path: the mark of the version this tab's program last read or wrote
+  const mine = new Map();  // path: the mark of this tab's last write of it
   let writeBackQueued = false;
   let applying = false;  // the folders take another tab's change: not this tab's own
 
@@ -144,7 +143,6 @@ var pixmintFiles = (() => {
   }
 
   const absolute = path => PATH_FS.resolve(path);
-  const baseName = path => path.slice(path.lastIndexOf('/') + 1);
 
   function watch() {
     const original = {};
@@ -152,10 +150,11 @@ var pixmintFiles = (() => {
                         'truncate', 'ftruncate', 'chmod', 'fchmod']) {
       original[name] = FS[name];
     }
+    // A file that an open makes or empties has changed even when nothing is written to it.
+    const makesOrEmpties = 64 | 512;  // O_CREAT, O_TRUNC
     FS.open = function(path, flags, ...rest) {
       const stream = original.open.call(this, path, flags, ...rest);
-      const opened = FS.getPath(stream.node);
-      if (!applying && inside(opened) && (stream.flags & 3) === 0) read.set(opened, held.get(opened));
+      if (typeof flags === 'number' && (flags & makesOrEmpties)) stream.pixmintWritten = true;
       return stream;
     };
     FS.write = function(stream, ...rest) {
@@ -198,6 +197,7 @@ var pixmintFiles = (() => {
     if (!database || dirty.size === 0) return;
     const paths = [...dirty];
     dirty.clear();
+    onChange('files');
     let transaction;
     try {
       transaction = database.transaction(storeName, 'readwrite');
@@ -209,33 +209,32 @@ var pixmintFiles = (() => {
     const store = transaction.objectStore(storeName);
     const changes = [];
     const replaced = {here: [], elsewhere: []};
-    for (const path of read.keys()) {
-      const mark = read.get(path);
-      if (mark && mark.startsWith(tab + '.') && held.get(path) !== mark && !dirty.has(path) &&
-          !paths.includes(path)) {
-        replaced.elsewhere.push(baseName(path));
-        read.set(path, held.get(path));
-      }
+    for (const path of mine.keys()) {
+      if (paths.includes(path) || held.get(path) === mine.get(path)) continue;
+      if (held.has(path)) replaced.elsewhere.push(path);
+      mine.delete(path);
     }
     for (const path of paths) {
       const entry = entryOf(path);
       const before = store.get(path);
-      const known = read.has(path) ? read.get(path) : held.get(path);
+      const last = mine.get(path);
       before.onsuccess = () => {
-        if (before.result && entry && FS.isFile(entry.mode) && markOf(before.result) !== known)
-          replaced.here.push(baseName(path));
+        if (last && before.result && markOf(before.result) !== last)
+          replaced.here.push(path);
       };
       if (entry) {
         store.put(entry, path);
         held.set(path, entry.pixmint);
-        read.set(path, entry.pixmint);
+        if (FS.isFile(entry.mode)) mine.set(path, entry.pixmint);
       } else {
         store.delete(path);
         held.delete(path);
-        read.delete(path);
+        mine.delete(path);
       }
       changes.push({path, entry});
     }
+    // Committed at once: a page on its way out may not get another turn.
+    if (transaction.commit) transaction.commit();
     transaction.oncomplete = () => {
       if (channel) channel.postMessage({tab, changes});
       if (replaced.here.length + replaced.elsewhere.length > 0) onChange('replaced', replaced);
@@ -266,33 +265,37 @@ var pixmintFiles = (() => {
   return {
     root,
 
-    // Reads the folders out of IndexedDB into the runtime's file system; resolves to whether
-    // the browser keeps them (otherwise they last as long as the page).
-    async open(changeSeen) {
+    // Reads the folders out of IndexedDB; this may start before the program's memory is there.
+    // Resolves to the entries read, or to nothing where the browser keeps no files.
+    async read(changeSeen) {
       onChange = changeSeen;
-      FS.mkdir(root);
       database = await openDatabase();
       const entries = database && await readAll();
-      if (!entries) {
-        database = null;
-        watch();
-        return false;
-      }
-      for (const path of [...entries.keys()].sort((a, b) => a.length - b.length)) {
-        const entry = entries.get(path);
-        if (!inside(path) || path === root) continue;
-        try {
-          place(path, entry);
-        } catch (error) {
-          // An entry the folders cannot hold (a file where a folder should be) stays unread.
+      if (!entries) database = null;
+      return entries;
+    },
+
+    // Puts what read() gave into the runtime's file system, which writes its files into the
+    // program's memory, and from then on writes back what changes; whether the browser keeps
+    // the folders (otherwise they last as long as the page).
+    open(entries) {
+      FS.mkdir(root);
+      if (entries) {
+        for (const path of [...entries.keys()].sort((a, b) => a.length - b.length)) {
+          if (!inside(path) || path === root) continue;
+          try {
+            place(path, entries.get(path));
+          } catch (error) {
+            // An entry the folders cannot hold (a file where a folder is) stays unread.
+          }
         }
       }
       watch();
-      if (typeof BroadcastChannel === 'function') {
+      if (entries && typeof BroadcastChannel === 'function') {
         channel = new BroadcastChannel('pixmint-files');
         channel.onmessage = event => arrived(event.data);
       }
-      return true;
+      return !!entries;
     },
 
     // Writes back at once what is not written yet (the page is being left).

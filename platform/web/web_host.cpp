@@ -79,6 +79,7 @@ class WebHost::Page {
         return std::chrono::duration_cast<std::chrono::milliseconds>(sinceStart()).count();
     }
     void programMovedPointer(int x, int y) { pointer_.programMoved({x, y}); }
+    void resetPointer(int x, int y) { movePointerTo(pointer_.reset({x, y})); }
     void ended(int code);
 
   private:
@@ -316,6 +317,10 @@ std::int64_t WebHost::elapsedMilliseconds() const {
 
 void WebHost::warpPointer(int x, int y) {
     page_->programMovedPointer(x, y);
+}
+
+void WebHost::resetPointer(int x, int y) {
+    page_->resetPointer(x, y);
 }
 
 void WebHost::showUnsavedWork(bool unsaved) {

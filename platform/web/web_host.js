@@ -47,7 +47,7 @@ var pixmintHost = (() => {
   let unsavedWork = false;
   let workWatched = false;  // the editor's passes have begun, and with them its recovery copy
   let programEnded = false;
-  let filesRead = null;  // resolves to whether the browser keeps the folders
+  let filesRead = null;  // resolves to what the browser keeps of the folders
   let audio = null;
   let tonesPlaying = 0;
 
@@ -191,14 +191,18 @@ var pixmintHost = (() => {
   // system is there, while the program itself is still being compiled.
   function readFiles() {
     ENV['XDG_STATE_HOME'] = stateDirectory;
-    filesRead = pixmintFiles.open(noteFileChange);
+    filesRead = pixmintFiles.read(noteFileChange);
   }
 
-  function noteFileChange(what, names) {
+  function noteFileChange(what, paths) {
     if (what === 'failed') {
       notePage('pixmintStatus', 'The files could not be saved in this browser.');
     } else if (what === 'replaced') {
-      notePage('pixmintReplaced', names);
+      // Of the user's files; the program's own state is its own business.
+      const users = list => list.filter(path => path.startsWith(workingDirectory + '/'))
+                                .map(path => path.slice(workingDirectory.length + 1));
+      const here = users(paths.here), elsewhere = users(paths.elsewhere);
+      if (here.length + elsewhere.length > 0) notePage('pixmintReplaced', {here, elsewhere});
     }
     notePage('pixmintFilesChanged');
   }
@@ -310,7 +314,7 @@ var pixmintHost = (() => {
     },
 
     async openFiles() {
-      const kept = await filesRead;
+      const kept = pixmintFiles.open(await filesRead);
       for (const directory of [workingDirectory, stateDirectory]) {
         if (!FS.analyzePath(directory).exists) FS.mkdir(directory);
       }
