@@ -95,11 +95,11 @@ deps-web:
 deps-web-test:
 	@scripts/install-deps.sh web-test
 
-# Its icons are drawn by the native build's app_icon, as the desktop's are.
+# Its pictures are drawn by the native build: the icons as the desktop's are, and the start screen.
 web: deps-web configure
-	cmake --build $(BUILD) -j $(JOBS) --target app_icons
+	cmake --build $(BUILD) -j $(JOBS) --target app_icons start_screen_picture
 	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=MinSizeRel \
-	  -DPIXMINT_WERROR=ON -DPIXMINT_APP_ICONS=$(CURDIR)/$(BUILD)/data >/dev/null
+	  -DPIXMINT_WERROR=ON -DPIXMINT_NATIVE_DATA=$(CURDIR)/$(BUILD)/data >/dev/null
 	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
 
 serve-web: web

@@ -15,7 +15,9 @@ var pixmintFiles = (() => {
   const tab = Math.random().toString(36).slice(2);
   let writes = 0;
 
+  const keptMark = 'pixmint-folders-kept';
   let database = null;
+  let reading = Promise.resolve(null);
   let channel = null;
   // What the page is told: onChange('files') when the folders changed,
   // onChange('replaced', {here, elsewhere}) at a write of this tab, with the paths of the files
@@ -57,12 +59,12 @@ var pixmintFiles = (() => {
   }
 
   // Every entry of the database, by path.
-  function readAll() {
+  function readAll(opened) {
     return new Promise(resolve => {
       const entries = new Map();
       let transaction;
       try {
-        transaction = database.transaction(storeName, 'readonly');
+        transaction = opened.transaction(storeName, 'readonly');
       } catch (error) {
         return resolve(null);
       }
@@ -113,6 +115,36 @@ var pixmintFiles = (() => {
       if (found.exists && !FS.isDir(found.object.mode)) FS.unlink(path);
     });
     held.delete(path);
+  }
+
+  // Every entry, folders before what they hold; a path this tab has changed since stays as it is.
+  function placeAll(entries) {
+    if (!entries) return;
+    for (const path of [...entries.keys()].sort((a, b) => a.length - b.length)) {
+      if (!inside(path) || path === root || dirty.has(path)) continue;
+      try {
+        place(path, entries.get(path));
+      } catch (error) {
+        // An entry the folders cannot hold (a file where a folder is) stays unread.
+      }
+    }
+  }
+
+  // Whether this browser has kept the page's folders before; when it cannot tell, it may have.
+  function keptBefore() {
+    try {
+      return localStorage.getItem(keptMark) !== null;
+    } catch (error) {
+      return true;
+    }
+  }
+
+  function markKept() {
+    try {
+      localStorage.setItem(keptMark, '1');
+    } catch (error) {
+      // Without the mark every start waits for the database, as it always may.
+    }
   }
 
   function entryOf(path) {
@@ -266,36 +298,40 @@ var pixmintFiles = (() => {
     root,
 
     // Reads the folders out of IndexedDB; this may start before the program's memory is there.
-    // Resolves to the entries read, or to nothing where the browser keeps no files.
-    async read(changeSeen) {
+    // Resolves to the entries to start with. Where this browser never kept the page's folders
+    // there are none to wait for: the program starts at once, and whatever the database holds
+    // after all (its mark lost) joins the folders once it is read, as another tab's changes do.
+    read(changeSeen) {
       onChange = changeSeen;
-      database = await openDatabase();
-      const entries = database && await readAll();
-      if (!entries) database = null;
-      return entries;
+      reading = openDatabase().then(opened => opened && readAll(opened).then(entries => {
+        if (entries) {
+          database = opened;
+          markKept();
+        }
+        return entries;
+      }));
+      return keptBefore() ? reading : Promise.resolve(null);
     },
 
     // Puts what read() gave into the runtime's file system, which writes its files into the
-    // program's memory, and from then on writes back what changes; whether the browser keeps
-    // the folders (otherwise they last as long as the page).
+    // program's memory, and from then on writes back what changes. Resolves, once the database
+    // answered, to whether the browser keeps the folders (otherwise they last as long as the
+    // page).
     open(entries) {
       FS.mkdir(root);
-      if (entries) {
-        for (const path of [...entries.keys()].sort((a, b) => a.length - b.length)) {
-          if (!inside(path) || path === root) continue;
-          try {
-            place(path, entries.get(path));
-          } catch (error) {
-            // An entry the folders cannot hold (a file where a folder is) stays unread.
-          }
-        }
-      }
+      placeAll(entries);
       watch();
-      if (entries && typeof BroadcastChannel === 'function') {
-        channel = new BroadcastChannel('pixmint-files');
-        channel.onmessage = event => arrived(event.data);
-      }
-      return !!entries;
+      return reading.then(found => {
+        if (found !== entries) placeAll(found);
+        if (!database) return false;
+        if (typeof BroadcastChannel === 'function') {
+          channel = new BroadcastChannel('pixmint-files');
+          channel.onmessage = event => arrived(event.data);
+        }
+        writeBack();  // what changed before the database answered
+        onChange('files');
+        return true;
+      });
     },
 
     // Writes back at once what is not written yet (the page is being left).

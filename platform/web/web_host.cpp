@@ -21,7 +21,12 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// The page's steady clock, performance.now(). (The library's steady clock comes with all of its
+// error reporting, which the page has no other use for.)
+HostTime pageClock() {
+    return std::chrono::duration_cast<HostTime>(
+        std::chrono::duration<double, std::milli>(emscripten_get_now()));
+}
 
 // The page's events, timers and frames wait while the program runs, so a program that does not
 // settle still hands the browser its turn this often.
@@ -83,7 +88,7 @@ class WebHost::Page {
     void ended(int code);
 
   private:
-    HostTime sinceStart() const { return Clock::now() - epoch_; }
+    HostTime sinceStart() const { return pageClock() - epoch_; }
     Pacing::Poll pollAt(HostTime now, Reading reading, bool news) const {
         return {now, reading, news, machine.keys.size(), machine.screenChanges};
     }
@@ -107,7 +112,7 @@ class WebHost::Page {
     Pacing pacing_;
     BrowserKeyboard keyboard_{pacing_};
     BrowserPointer pointer_;
-    Clock::time_point epoch_;  // tick 0 of the retrace clock
+    HostTime epoch_{};  // tick 0 of the retrace clock
     HostTime lastYield_{};
     ShownFrame shown_;
     bool redrawAll_ = true;
@@ -120,7 +125,7 @@ WebHost::Page::Page() {
     ::umask(022);
     openWorkingDirectory();
     machine.mouse.installed = true;
-    epoch_ = Clock::now();
+    epoch_ = pageClock();
     takeEvents();  // the canvas's size comes first
 }
 

@@ -192,6 +192,7 @@ var pixmintHost = (() => {
   function readFiles() {
     ENV['XDG_STATE_HOME'] = stateDirectory;
     filesRead = pixmintFiles.read(noteFileChange);
+    noteTimes();
   }
 
   function noteFileChange(what, paths) {
@@ -235,6 +236,19 @@ var pixmintHost = (() => {
   // The page is watched and the files are read while the program itself is still being
   // compiled; what happens meanwhile waits in the queue for the program.
   Module['preInit'] = [].concat(Module['preInit'] || [], watchPage, readFiles);
+
+  // When the start-up's steps end, in performance.now() milliseconds, for whoever measures it
+  // (bench/web/): the runtime's script ran, the folders were read, the program was compiled
+  // and instantiated; with firstFrameAt, its first frame was on the canvas.
+  function noteTimes() {
+    const times = Module['pixmintTimes'] = {script: performance.now()};
+    filesRead.then(() => times.filesRead = performance.now());
+    const ready = Module['onRuntimeInitialized'];
+    Module['onRuntimeInitialized'] = () => {
+      times.programReady = performance.now();
+      if (ready) ready();
+    };
+  }
 
   function isFile(path) {
     const found = FS.analyzePath(path);
@@ -319,7 +333,7 @@ var pixmintHost = (() => {
         if (!FS.analyzePath(directory).exists) FS.mkdir(directory);
       }
       FS.chdir(workingDirectory);
-      notePage('pixmintFilesReady', kept);
+      kept.then(isKept => notePage('pixmintFilesReady', isKept));
     },
 
     ended(code) {

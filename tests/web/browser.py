@@ -54,7 +54,7 @@ class Site:
 
     def start(self):
         handler = functools.partial(_QuietHandler, directory=self.directory, site=self)
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", self.port), handler)
+        self.server = _QuietServer(("127.0.0.1", self.port), handler)
         self.port = self.server.server_address[1]
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
 
@@ -63,6 +63,11 @@ class Site:
             self.server.shutdown()
             self.server.server_close()
             self.server = None
+
+
+class _QuietServer(http.server.ThreadingHTTPServer):
+    def handle_error(self, request, address):
+        pass  # a browser that went away in the middle of an answer
 
 
 class _QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -461,11 +466,12 @@ class Page:
             else:
                 raise ValueError("no key for %r" % character)
 
-    def screen(self, first_frame=False):
-        """The canvas (or the copy of its first frame that KEEP_FIRST_FRAME of page_test.py
-        keeps) as the 320 × 200 screen: for each screen pixel its RGB, taken from its scaled
-        block; raises when a block is not one colour or the border is not black."""
-        result = self.evaluate("(%s)(%s)" % (_READ_SCREEN, "true" if first_frame else "false"))
+    def screen(self, copy=None):
+        """The canvas (or a copy of it that the page keeps in the window's variable, as
+        KEEP_FIRST_FRAME of page_support.py keeps the first frame) as the 320 × 200 screen: for
+        each screen pixel its RGB, taken from its scaled block; raises when a block is not one
+        colour or the border is not black."""
+        result = self.evaluate("(%s)(%s)" % (_READ_SCREEN, json.dumps(copy)))
         if result["error"]:
             raise AssertionError(result["error"])
         return base64.b64decode(result["rgb"])
@@ -621,12 +627,11 @@ class FirefoxPage(Page):
 
 _BUTTON_BITS = {"left": 1, "right": 2, "middle": 4}
 
-# Reads the canvas, or the copy of its first frame, back into screen pixels.
-_READ_SCREEN = r"""(firstFrame => {
+# Reads the canvas, or a copy of it, back into screen pixels.
+_READ_SCREEN = r"""(copy => {
     const c = document.getElementById('screen');
-    const image = firstFrame ? window.pixmintFirstFrame
-        : c.getContext('2d').getImageData(0, 0, c.width, c.height);
-    if (!image) return {error: 'no copy of the first frame'};
+    const image = copy ? window[copy] : c.getContext('2d').getImageData(0, 0, c.width, c.height);
+    if (!image) return {error: 'no copy ' + copy};
     const w = image.width, h = image.height, d = image.data;
     const scale = Math.max(1, Math.min(Math.floor(w / 320), Math.floor(h / 200)));
     const left = Math.floor((w - 320 * scale) / 2), top = Math.floor((h - 200 * scale) / 2);

@@ -32,14 +32,19 @@ POINTER_WIDTH, POINTER_HEIGHT = 8, 13
 START_POINTER = (160, 100)  # where the mouse reset puts the pointer
 AWAY = (200, 150)  # a place of the screen where nothing is drawn
 
-# Keeps a copy of the canvas as the first frame left it.
+# Keeps copies of the canvas as the program's first frame left it (pixmintFirstFrame) and as the
+# page's start screen left it before (pixmintStartScreen).
 KEEP_FIRST_FRAME = """
-const put = CanvasRenderingContext2D.prototype.putImageData;
-CanvasRenderingContext2D.prototype.putImageData = function (...args) {
-    put.apply(this, args);
-    if (!window.pixmintFirstFrame)
-        window.pixmintFirstFrame = this.getImageData(0, 0, this.canvas.width, this.canvas.height);
+const keep = (name, copy) => {
+    const original = CanvasRenderingContext2D.prototype[name];
+    CanvasRenderingContext2D.prototype[name] = function (...args) {
+        original.apply(this, args);
+        if (!window[copy])
+            window[copy] = this.getImageData(0, 0, this.canvas.width, this.canvas.height);
+    };
 };
+keep('putImageData', 'pixmintFirstFrame');
+keep('drawImage', 'pixmintStartScreen');
 """
 
 

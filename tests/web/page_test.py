@@ -48,11 +48,22 @@ class Screen(PageTest):
 
     def test_first_frame_is_the_scripted_hosts_screenshot_with_the_pointer_over_it(self):
         page = self.open(KEEP_FIRST_FRAME)
-        shown = page.screen(first_frame=True)
+        shown = page.screen("pixmintFirstFrame")
         self.assertGreaterEqual(page.placement()["scale"], 2, "the screen is scaled up")
         # The first frame may come before the program shows the pointer; nothing else differs.
         self.assertEqual([p for p in self.differing(shown) if not self.under_pointer(*p)][:10],
                          [])
+        self.assert_screen_with_pointer(self.screen_when(page, self.differing))
+
+    def test_a_first_visit_shows_the_start_screen_before_the_program_and_later_ones_do_not(self):
+        page = self.open(KEEP_FIRST_FRAME)
+        shown_at = page.evaluate("window.pixmintStartScreenAt")
+        self.assertIsNotNone(shown_at, "the start screen was drawn")
+        self.assertLess(shown_at, page.evaluate("Module.firstFrameAt"))
+        self.assertEqual(self.differing(page.screen("pixmintStartScreen"))[:10], [])
+        page.wait_until("document.getElementById('status').textContent.includes('kept')")
+        page.reload()  # the browser keeps folders for the page now, which may change the screen
+        self.assertIsNone(page.evaluate("window.pixmintStartScreenAt"))
         self.assert_screen_with_pointer(self.screen_when(page, self.differing))
 
     def test_screen_follows_the_page_size_in_whole_device_pixels(self):
