@@ -12,8 +12,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from page_support import (AWAY, CDP_CTRL, PageTest, cell_colours, palette_rgb, run,  # noqa: E402
-                          sprite_record)
+from page_support import (AWAY, CDP_CTRL, PageTest, cell_colours, palette_rgb,  # noqa: E402
+                          pixel, run, sprite_record)
 
 KEPT = "Your files are kept in this browser."
 
@@ -32,6 +32,13 @@ RECOVERY_COPY_KEPT = """new Promise(resolve => {
         };
     };
 })"""
+
+
+def ink_end(screen, rows):
+    """The rightmost pixel of the rows that differs from the screen's background, or -1."""
+    background = pixel(screen, 319, 199)
+    return max((x for y in rows for x in range(320) if pixel(screen, x, y) != background),
+               default=-1)
 
 
 def painted_sprite(cells):
@@ -299,6 +306,12 @@ class UnsavedWork(PageTest):
         page.wait_until(RECOVERY_COPY_KEPT, timeout=5, await_promise=True)
         page.close_without_asking()
         page = self.open()
+        # The offer names the palette as the user knows it, MAIN.PAL, not by the page's folder
+        # of built-in files: its line, text row 5 (pixel rows 32 to 39), holds no more than the
+        # 37 characters of "and the colors, palette file MAIN.PAL" and wraps onto no next row.
+        screen = self.screen_when(page, lambda s: ink_end(s, range(0, 8)) >= 0)
+        self.assertLess(ink_end(screen, range(32, 40)), 37 * 8)
+        self.assertEqual(ink_end(screen, range(40, 48)), -1)
         self.bring_back(page)
         self.assert_cells(page, {(0, 0): palette_rgb(1), (1, 0): palette_rgb(0)})
         self.assertEqual(page.evaluate("document.title"), "*pixmint", "unsaved again")
