@@ -12,10 +12,12 @@ program half as large again. The calls are followed here instead:
 - a direct call, and an exception-catching call (invoke_*) whose target is a constant, go to
   that function;
 - a virtual call (the target loaded from a slot of the object's vtable) goes to the functions
-  in that slot of the program's vtables, found where constructors store them;
+  in that slot of the program's vtables, found where constructors store them and where objects
+  in the data hold them (when none has such a slot, to any function of its type, as a call
+  through a pointer);
 - a call through a parameter that every caller passes as a constant goes to those functions;
 - any other call through a pointer may go to any function of its type in the table, except in
-  the few library functions named in NEVER_WAITING_POINTER_CALLS.
+  the few functions named in NEVER_WAITING_POINTER_CALLS.
 
 The output is an only-list for -sASYNCIFY_ONLY=@OUTPUT, one entry a line. Names that the lists
 cannot carry as they are (brackets that do not pair, the characters emcc and the list parser
@@ -28,9 +30,11 @@ import struct
 import sys
 
 # Calls through pointers that the program never points at its own code: the new-handler and
-# the terminate-handler (the program sets neither), the output functions of a string printf, and
-# the visitors that copy and destroy a std::variant's alternatives.
+# the terminate-handler (the program sets neither), the output functions of a string printf, the
+# visitors that copy and destroy a std::variant's alternatives, and the file-call hook of the
+# tests (platform/system/file_faults.h), which the page never sets.
 NEVER_WAITING_POINTER_CALLS = (
+    "(anonymous namespace)::failureInjected(FileCall)",
     "std::terminate()",
     "operator new(unsigned long)",
     "std::__2::__libcpp_allocate(unsigned long, unsigned long)",
@@ -181,10 +185,14 @@ class Program:
                 if isinstance(rest[0], str):
                     rest = rest[1:]  # the table's name
                 calls.append(target(self.types[rest[0][1][1:]], rest[-1]))
-            elif e[0] == "i32.store" and len(e) >= 3:
-                stored = constant(e[-1])
-                if stored is not None and stored > 0:
-                    self.vtables.add(stored)
+            elif e[0] in ("i32.store", "i64.store") and len(e) >= 3:
+                # A vtable's address point, stored alone or with the next field.
+                value = e[-1]
+                if isinstance(value, list) and len(value) == 2 and value[0] == "i64.const":
+                    whole = int(value[1]) & (2 ** 64 - 1)
+                    self.vtables |= {whole & 0xFFFFFFFF, whole >> 32}
+                elif constant(value):
+                    self.vtables.add(constant(value))
 
         walk(function, visit)
         self.functions[name] = (signature(function[2:]), calls)
@@ -192,9 +200,12 @@ class Program:
     def slots(self):
         """For each vtable slot's offset, the functions found in that slot of some vtable: the
         table indices from an address point on, where the word before the type information is
-        the offset to the top (0)."""
+        the offset to the top (0). Address points are what constructors store into objects and
+        what objects made in the data hold (the type information's own objects)."""
         found = {}
-        for point in self.vtables:
+        in_data = {struct.unpack_from("<I", data, at)[0] for _, data in self.memory
+                   for at in range(0, len(data) - 3, 4)}
+        for point in self.vtables | in_data:
             if self.word(point - 8) != 0:
                 continue
             offset = 0
@@ -241,8 +252,13 @@ def instrumented(program, async_imports):
             if kind == "direct":
                 targets.add(call[1])
             elif kind == "virtual":
-                targets |= {f for f in slots.get(call[2], ())
-                            if program.functions.get(f, (None,))[0] == call[1]}
+                found = {f for f in slots.get(call[2], ())
+                         if program.functions.get(f, (None,))[0] == call[1]}
+                # Where no vtable found has that slot, the call may go to any function of its
+                # type, as a call through a pointer.
+                if not found and not never(name):
+                    found = by_signature.get(call[1], set())
+                targets |= found
             elif kind == "parameter":
                 sites = program.arguments.get(name, [])
                 passed = [s[call[2]] if call[2] < len(s) else None for s in sites]

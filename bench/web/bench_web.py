@@ -17,6 +17,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from browser import Site, start_browser  # noqa: E402
 
 SITE = os.environ.get("PIXMINT_WEB_SITE", "build-web/site")
+# Another build of the page (an earlier commit's, say), measured in the same run beside it.
+EARLIER = os.environ.get("PIXMINT_WEB_EARLIER", "")
 FLOOR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "baseline")
 BROWSERS = os.environ.get("BROWSERS", "chromium firefox").split()
 RUNS = int(os.environ.get("RUNS", "5"))
@@ -95,78 +97,93 @@ def one_run(kind, url, measure_cpu):
         return result
 
 
-def bench(kind, site, floor_site):
-    """Alternates the page's and the floor page's runs, so that both meet the same machine."""
-    pages, floors = [], []
+def bench(kind, sites, floor_site):
+    """Alternates the pages' and the floor page's runs, so that all meet the same machine; gives
+    for each page, and for the floor page last, the results of every run."""
+    results = [[] for _ in range(len(sites) + 1)]
     for run in range(RUNS):
         measure_cpu = run == 0
-        floors.append(one_run(kind, floor_site.url, measure_cpu))
-        pages.append(one_run(kind, site.url, measure_cpu))
-        print("%s run %d: first frame %.0f ms, the program's %.0f ms, floor %.0f ms" %
-              (kind, run + 1, pages[-1]["times"]["first"], pages[-1]["times"]["program"],
-               floors[-1]["times"]["first"]), file=sys.stderr)
-    return pages, floors
+        for index, url in enumerate([site.url for _, site in sites] + [floor_site.url]):
+            results[index].append(one_run(kind, url, measure_cpu))
+        print("%s run %d: first frames %s ms" % (kind, run + 1, ", ".join(
+            "%.0f" % r[-1]["times"]["first"] for r in results)), file=sys.stderr)
+    return results
 
 
 def median(values):
     return statistics.median(values)
 
 
-def table(kind, pages, floors, size, floor_size):
-    cold = median(p["times"]["first"] for p in pages)
-    program = median(p["times"]["program"] for p in pages)
-    floor_cold = median(f["times"]["first"] for f in floors)
-    cpu, floor_cpu = pages[0], floors[0]
-    steps = {
-        "the runtime's script runs": median(p["times"]["script"] for p in pages),
-        "pixmint.wasm fetched": median(p["times"]["wasmFetched"] or 0 for p in pages),
-        "the folders read from IndexedDB": median(p["times"]["filesRead"] for p in pages),
-        "the program compiled and instantiated": median(p["times"]["programReady"]
-                                                        for p in pages),
-        "the start screen on the canvas (the page's first frame)": cold,
-        "the program's first frame on the canvas": program,
-    }
+def ratio(value, floor):
+    return "%.2f" % (value / floor) if floor > 0 else "-"
 
-    def ratio(value, floor):
-        return "%.2f" % (value / floor) if floor > 0 else "-"
 
-    rows = [("size, gzipped (wasm + js + html + page script)", "%.1f KB" % size,
-             "%.1f KB" % floor_size, ratio(size, floor_size),
-             "at most %.0f KB" % TARGETS["size"]),
-            ("cold load to the first frame (median of %d)" % RUNS, "%.0f ms" % cold,
-             "%.0f ms" % floor_cold, ratio(cold, floor_cold),
-             "ratio at most %.1f" % TARGETS["cold"]),
-            ("cold load to the program's first frame", "%.0f ms" % program,
-             "%.0f ms" % floor_cold, ratio(program, floor_cold), "")]
+def table(kind, labels, results, sizes):
+    """One column for each page and the floor page, then the pages' ratios to the floor page."""
+    def figures(runs):
+        times = [r["times"] for r in runs]
+        found = {"first": median(t["first"] for t in times),
+                 "program": median(t["program"] for t in times)}
+        found.update({phase: runs[0][phase] for phase in
+                      ("idle before", "motion", "painting", "idle after")})
+        return found
+    columns = [figures(runs) for runs in results]
+    floor = columns[-1]
+    rows = [("size, gzipped (wasm + js + html + page script)", sizes, "%.1f KB", None),
+            ("cold load to the first frame (median of %d)" % RUNS,
+             [c["first"] for c in columns], "%.0f ms", TARGETS["cold"]),
+            ("cold load to the program's first frame",
+             [c["program"] for c in columns[:-1]] + [floor["first"]], "%.0f ms", None)]
     for phase, name in [("idle before", "CPU at rest before input"),
                         ("motion", "CPU, the pointer moving"),
                         ("painting", "CPU, the pointer moving with the button held"),
                         ("idle after", "CPU at rest after input")]:
-        rows.append((name, "%.2f %%" % cpu[phase], "%.2f %%" % floor_cpu[phase],
-                     ratio(cpu[phase], floor_cpu[phase]), ""))
+        rows.append((name, [c[phase] for c in columns], "%.2f %%", None))
     print("\n%s (CPU: all of the browser's processes, in %% of one core, %g s a phase)\n" %
           (kind, PHASE_SECONDS))
-    print("| figure | pixmint | floor page | ratio | target |")
-    print("|---|---|---|---|---|")
-    for row in rows:
-        print("| %s | %s | %s | %s | %s |" % row)
-    print("\n| the cold load's steps end (ms since the navigation, median) | pixmint |")
-    print("|---|---|")
-    for step, at in steps.items():
-        print("| %s | %.0f |" % (step, at))
+    print("| figure | %s | floor page | %s |" % (" | ".join(labels), " | ".join(
+        "ratio of %s" % label for label in labels)))
+    print("|---" * (2 * len(labels) + 2) + "|")
+    for name, values, form, target in rows:
+        ratios = [ratio(value, values[-1]) for value in values[:-1]]
+        if target:
+            name += " (target: a ratio of at most %.1f)" % target
+        print("| %s | %s | %s |" % (name, " | ".join(form % value for value in values),
+                                    " | ".join(ratios)))
+    print("\n| the cold load's steps end (ms since the navigation, median) | %s |" %
+          " | ".join(labels))
+    print("|---" * (len(labels) + 1) + "|")
+    steps = [("the runtime's script runs", "script"), ("pixmint.wasm fetched", "wasmFetched"),
+             ("the folders ready for the program", "filesRead"),
+             ("the program compiled and instantiated", "programReady"),
+             ("the page's first frame on the canvas", "first"),
+             ("the program's first frame on the canvas", "program")]
+    for step, key in steps:
+        values = [median(r["times"][key] or 0 for r in runs) for runs in results[:-1]]
+        print("| %s | %s |" % (step, " | ".join("%.0f" % value for value in values)))
 
 
 def main():
-    if not os.path.exists(os.path.join(SITE, "pixmint.wasm")):
-        sys.exit("bench_web: no browser build in %s (make web)" % SITE)
-    size = gzipped_kilobytes(SITE, PAGE_FILES)
-    floor_size = gzipped_kilobytes(FLOOR, ("index.html",))
+    sites = [("pixmint", SITE)]
+    if EARLIER:
+        sites.insert(0, ("earlier", EARLIER))
+    for _, folder in sites:
+        if not os.path.exists(os.path.join(folder, "pixmint.wasm")):
+            sys.exit("bench_web: no browser build in %s (make web)" % folder)
+    sizes = [gzipped_kilobytes(folder, PAGE_FILES) for _, folder in sites]
+    sizes.append(gzipped_kilobytes(FLOOR, ("index.html",)))
     extra = [name for name in sorted(os.listdir(SITE)) if name not in PAGE_FILES]
-    print("The site's other files (gzipped): %.1f KB (%s)" %
-          (gzipped_kilobytes(SITE, extra), ", ".join(extra)))
-    with Site(SITE) as site, Site(FLOOR) as floor_site:
-        for kind in BROWSERS:
-            table(kind, *bench(kind, site, floor_site), size, floor_size)
+    print("The site's other files (gzipped): %.1f KB (%s); the size to aim at: at most %.0f KB" %
+          (gzipped_kilobytes(SITE, extra), ", ".join(extra), TARGETS["size"]))
+    served = [(label, Site(folder).__enter__()) for label, folder in sites]
+    try:
+        with Site(FLOOR) as floor_site:
+            for kind in BROWSERS:
+                table(kind, [label for label, _ in sites], bench(kind, served, floor_site),
+                      sizes)
+    finally:
+        for _, site in served:
+            site.__exit__()
 
 
 if __name__ == "__main__":
