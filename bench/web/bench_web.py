@@ -159,7 +159,7 @@ def table(kind, labels, results, sizes):
              ("the page's first frame on the canvas", "first"),
              ("the program's first frame on the canvas", "program")]
     for step, key in steps:
-        values = [median(r["times"][key] or 0 for r in runs) for runs in results[:-1]]
+        values = [median(r["times"].get(key) or 0 for r in runs) for runs in results[:-1]]
         print("| %s | %s |" % (step, " | ".join("%.0f" % value for value in values)))
 
 

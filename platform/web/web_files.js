@@ -15,6 +15,7 @@ var pixmintFiles = (() => {
   const tab = Math.random().toString(36).slice(2);
   let writes = 0;
 
+  // In the page's local storage once the browser keeps the folders; web/index.html reads it too.
   const keptMark = 'pixmint-folders-kept';
   let database = null;
   let reading = Promise.resolve(null);
