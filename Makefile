@@ -90,12 +90,16 @@ bench-window: deps
 deps-web:
 	@scripts/install-deps.sh web
 
-# The web page's tests drive a headless Chromium through its DevTools protocol.
+# The web page's tests drive a headless Chromium through its DevTools protocol and a headless
+# Firefox ESR through WebDriver BiDi.
 deps-web-test:
 	@scripts/install-deps.sh web-test
 
-web: deps-web
-	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=MinSizeRel -DPIXMINT_WERROR=ON >/dev/null
+# Its pictures are drawn by the native build: the icons as the desktop's are, and the start screen.
+web: deps-web configure
+	cmake --build $(BUILD) -j $(JOBS) --target app_icons start_screen_picture
+	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=MinSizeRel \
+	  -DPIXMINT_WERROR=ON -DPIXMINT_NATIVE_DATA=$(CURDIR)/$(BUILD)/data >/dev/null
 	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
 
 serve-web: web

@@ -15,8 +15,8 @@ declare -A packages_of=(
   [test]="libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils x11-xkb-utils twm
           weston imagemagick python3 nasm lintian man-db"
   [fuzz]="clang libclang-rt-14-dev"
-  [web]="emscripten"
-  [web-test]="chromium python3-websocket"
+  [web]="emscripten terser"
+  [web-test]="chromium firefox-esr python3-websocket"
 )
 declare -A needed_by=(
   [build]="the programs: make build, make run, make install, make deb (dpkg-dev, which make deb
@@ -24,8 +24,8 @@ declare -A needed_by=(
   [test]="the tests and the real-window tests under Xvfb (make test), lintian (make deb); every
           make target installs the groups build and test"
   [fuzz]="the fuzz build: make build-fuzz, make fuzz-smoke, make fuzz-long, make test"
-  [web]="the web page: make web, make serve-web, make test"
-  [web-test]="the web page's tests in headless Chromium: make test, make bench-web"
+  [web]="the web page (terser makes its script small): make web, make serve-web, make test"
+  [web-test]="the web page's tests in headless Chromium and Firefox ESR: make test, make bench-web"
 )
 
 if [ "${1:-}" = "--list" ]; then

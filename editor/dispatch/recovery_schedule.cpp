@@ -137,7 +137,7 @@ bool settleRecoveryCopy(const std::string& cause) {
     }
     endRecoveryCopies();
     if (!cause.empty() && !outcome.empty())
-        std::fprintf(stderr, "pixmint: %s: %s\n", cause.c_str(), outcome.c_str());
+        std::fputs(("pixmint: " + cause + ": " + outcome + "\n").c_str(), stderr);
     return kept;
 }
 

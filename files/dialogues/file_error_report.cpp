@@ -2,9 +2,10 @@
 
 #include "platform/machine/console.h"
 #include "platform/machine/keyboard.h"
+#include "platform/system/shown_path.h"
 
 std::string describeFileError(const PlatformError& error) {
-    return std::string("File error: ") + error.what();
+    return "File error: " + WithoutInternalPaths(error.what());
 }
 
 void printFileError(const PlatformError& error, std::string_view consequence) {

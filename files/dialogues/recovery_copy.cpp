@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 
 #include "editor/core/editor.h"
 #include "files/dialogues/file_error_report.h"
@@ -53,8 +52,11 @@ std::string folderPart(const std::string& folder) {
 // What every copy of the current folder's work is named with first: "sprites-0123456789abcdef".
 std::string folderStem() {
     const std::string folder = WorkingDirectory();
-    char hash[17];
-    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(fnv1a64(folder)));
+    // The hash in 16 hexadecimal digits, without printf, which the web page would carry for it.
+    std::string hash(16, '0');
+    std::uint64_t value = fnv1a64(folder);
+    for (std::size_t at = hash.size(); at-- > 0; value >>= 4)
+        hash[at] = "0123456789abcdef"[value & 15];
     return folderPart(folder) + "-" + hash;
 }
 

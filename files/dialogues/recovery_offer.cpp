@@ -18,6 +18,7 @@
 #include "platform/machine/keyboard.h"
 #include "platform/machine/mouse.h"
 #include "platform/system/errors.h"
+#include "platform/system/shown_path.h"
 #include "platform/system/state_directory.h"
 
 namespace {
@@ -53,7 +54,8 @@ int printLines(int row, std::initializer_list<std::string> lines) {
     return row;
 }
 
-std::string shownPath(const std::string& path) {
+std::string shownPath(const std::string& fullPath) {
+    const std::string path = ShownPath(fullPath);
     if (path.size() <= longestShownPath) return path;
     const std::size_t half = longestShownPath / 2 - 2;
     return path.substr(0, half) + "..." + path.substr(path.size() - half);
@@ -63,9 +65,14 @@ std::string timeOf(std::int64_t secondsSince1970) {
     const std::time_t time = static_cast<std::time_t>(secondsSince1970);
     std::tm local{};
     if (::localtime_r(&time, &local) == nullptr) return "an unknown time";
-    char text[32];
-    std::strftime(text, sizeof text, "%H:%M on %Y-%m-%d", &local);
-    return text;
+    // Formatted by hand: the web page would carry the C library's formatting for this alone.
+    const auto digits = [](int value, std::size_t width) {
+        std::string text = std::to_string(value);
+        return std::string(width > text.size() ? width - text.size() : 0, '0') + text;
+    };
+    return digits(local.tm_hour, 2) + ":" + digits(local.tm_min, 2) + " on " +
+           digits(local.tm_year + 1900, 4) + "-" + digits(local.tm_mon + 1, 2) + "-" +
+           digits(local.tm_mday, 2);
 }
 
 std::string spritesLine(const RecoveredWork& work) {
@@ -108,11 +115,15 @@ bool offerWork(LeftCopy& copy, const RecoveredWork& work) {
     const Palette startColours = colourRegisters();
     setColourRegisters(work.colours);
     ClearDisplay();
-    int row = printLines(
-        1, {"Work that was not saved in this folder,", shownPath(work.workingDirectory) + ",",
-            "was last kept at " + timeOf(copy.writtenAt), "by a pixmint that has ended:"});
-    row = printLines(row + 1,
-                     {spritesLine(work), "and the colors, palette file " + work.paletteFileName});
+    // A folder the user knows by no path (the web page's) is not named.
+    const std::string folder = shownPath(work.workingDirectory);
+    int row = folder.empty()
+                  ? printLines(1, {"Work that was not saved in this folder"})
+                  : printLines(1, {"Work that was not saved in this folder,", folder + ","});
+    row = printLines(
+        row, {"was last kept at " + timeOf(copy.writtenAt), "by a pixmint that has ended:"});
+    row = printLines(row + 1, {spritesLine(work),
+                               "and the colors, palette file " + ShownPath(work.paletteFileName)});
     if (work.fileLoaded) {
         row = printLines(row, {"SAVE writes the sprites to",
                                shownPath(AbsolutePath(work.spriteFilePath)) + "."});
@@ -143,7 +154,7 @@ void reportUnusableCopy(const LeftCopy& copy, const std::string& reason) {
     ClearDisplay();
     const int row = printLines(
         1, {"Work that was not saved in this folder", "was kept when pixmint last ended,",
-            "but that copy cannot be used:", "", reason, "",
+            "but that copy cannot be used:", "", WithoutInternalPaths(reason), "",
             "It was left as it is:", shownPath(copy.path), "", "Press any key to continue.."});
     SetTextCursor(row, 1);
     GetKey();

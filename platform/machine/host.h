@@ -36,6 +36,12 @@ class Host {
     // Moves the user's pointer to the screen pixel (x, y), where the program put the emulated one.
     virtual void warpPointer(int x, int y) = 0;
 
+    // The mouse driver was reset, which puts the pointer at the screen pixel (x, y), the middle of
+    // the screen, as it does at every switch of the display mode. A host that can moves the
+    // user's pointer there; one that cannot puts the emulated pointer under the user's instead,
+    // since the program aimed it nowhere.
+    virtual void resetPointer(int x, int y) { warpPointer(x, y); }
+
     // Shows whether the program holds work that no file has, and whether a recovery copy holds
     // it (a mark in the window's title). A host may also guard its own ways out with it.
     virtual void showUnsavedWork(UnsavedWork work) = 0;

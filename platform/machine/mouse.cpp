@@ -16,8 +16,10 @@ void MouseReset() {
         EndProgram(1);
     }
     machine.mouse.hideCounter = -1;
-    MouseSetPosition(screenWidth / 2, screenHeight / 2);
+    machine.mouse.x = screenWidth / 2;
+    machine.mouse.y = screenHeight / 2;
     NoteScreenChange();
+    CurrentHost().resetPointer(machine.mouse.x, machine.mouse.y);
 }
 
 void MouseShow() {

@@ -22,6 +22,11 @@ void BrowserPointer::programMoved(ScreenPoint to) {
     together_ = !last_ || *last_ == to;
 }
 
+ScreenPoint BrowserPointer::reset(ScreenPoint to) {
+    together_ = true;
+    return last_ ? *last_ : to;
+}
+
 ScreenPoint BrowserPointer::left(ScreenPoint under) {
     last_.reset();
     together_ = true;

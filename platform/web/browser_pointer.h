@@ -23,6 +23,10 @@ class BrowserPointer {
     // The program put the emulated pointer at the pixel.
     void programMoved(ScreenPoint to);
 
+    // The mouse driver was reset to the pixel (the middle of the screen); gives the emulated
+    // pointer's new place: under the user's pointer when it is over the page, there otherwise.
+    ScreenPoint reset(ScreenPoint to);
+
     // The user's pointer left the page over (the edge pixel nearest to) under; the emulated
     // pointer goes there.
     ScreenPoint left(ScreenPoint under);

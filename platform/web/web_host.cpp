@@ -21,7 +21,12 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// The page's steady clock, performance.now(). (The library's steady clock comes with all of its
+// error reporting, which the page has no other use for.)
+HostTime pageClock() {
+    return std::chrono::duration_cast<HostTime>(
+        std::chrono::duration<double, std::milli>(emscripten_get_now()));
+}
 
 // The page's events, timers and frames wait while the program runs, so a program that does not
 // settle still hands the browser its turn this often.
@@ -79,10 +84,11 @@ class WebHost::Page {
         return std::chrono::duration_cast<std::chrono::milliseconds>(sinceStart()).count();
     }
     void programMovedPointer(int x, int y) { pointer_.programMoved({x, y}); }
+    void resetPointer(int x, int y) { movePointerTo(pointer_.reset({x, y})); }
     void ended(int code);
 
   private:
-    HostTime sinceStart() const { return Clock::now() - epoch_; }
+    HostTime sinceStart() const { return pageClock() - epoch_; }
     Pacing::Poll pollAt(HostTime now, Reading reading, bool news) const {
         return {now, reading, news, machine.keys.size(), machine.screenChanges, machine.clockReads};
     }
@@ -106,7 +112,7 @@ class WebHost::Page {
     Pacing pacing_;
     BrowserKeyboard keyboard_{pacing_};
     BrowserPointer pointer_;
-    Clock::time_point epoch_;  // tick 0 of the retrace clock
+    HostTime epoch_{};  // tick 0 of the retrace clock
     HostTime lastYield_{};
     ShownFrame shown_;
     bool redrawAll_ = true;
@@ -119,7 +125,7 @@ WebHost::Page::Page() {
     ::umask(022);
     openWorkingDirectory();
     machine.mouse.installed = true;
-    epoch_ = Clock::now();
+    epoch_ = pageClock();
     takeEvents();  // the canvas's size comes first
 }
 
@@ -318,9 +324,15 @@ void WebHost::warpPointer(int x, int y) {
     page_->programMovedPointer(x, y);
 }
 
+void WebHost::resetPointer(int x, int y) {
+    page_->resetPointer(x, y);
+}
+
 void WebHost::showUnsavedWork(UnsavedWork work) {
+    // The first call also tells the page that the editor's passes, and with them the recovery
+    // copy, have begun.
     const bool unsaved = work != UnsavedWork::none;
-    if (unsaved == shownUnsavedWork_) return;
+    if (shownUnsavedWork_ == unsaved) return;
     shownUnsavedWork_ = unsaved;
     setPageUnsavedWork(unsaved);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "platform/machine/host.h"
 
@@ -26,8 +27,10 @@ class WebHost final : public Host {
     void tone(double hertz, double seconds) override;
     void beep() override;
     std::int64_t elapsedMilliseconds() const override;
-    // A page cannot move the user's pointer; the emulated one moves alone (BrowserPointer).
+    // A page cannot move the user's pointer; the emulated one moves alone (BrowserPointer), but
+    // after a reset it goes back under the user's.
     void warpPointer(int x, int y) override;
+    void resetPointer(int x, int y) override;
     // The title's mark, and the browser's own question before the page is left.
     void showUnsavedWork(UnsavedWork work) override;
 
@@ -38,5 +41,5 @@ class WebHost final : public Host {
   private:
     class Page;
     std::unique_ptr<Page> page_;
-    bool shownUnsavedWork_ = false;
+    std::optional<bool> shownUnsavedWork_;
 };

@@ -6,12 +6,11 @@
 // The program runs on the page's only thread: these handlers run only while it waits.
 
 var pixmintHost = (() => {
-  // One IndexedDB database keeps the working directory and, apart from the user's files, the
-  // program's own state (the recovery copy of unsaved work), so that a tab closed at any moment
-  // leaves its work to the next start.
-  const storage = '/pixmint';
-  const workingDirectory = storage + '/files';
-  const stateDirectory = storage + '/state';
+  // The folders kept in the browser (platform/web/web_files.js) hold the working directory and,
+  // apart from the user's files, the program's own state (the recovery copy of unsaved work), so
+  // that a tab closed at any moment leaves its work to the next start.
+  const workingDirectory = pixmintFiles.root + '/files';
+  const stateDirectory = pixmintFiles.root + '/state';
   const eventKind = {pointerMove: 1, buttons: 2, pointerLeave: 3, keyDown: 4, keyUp: 5,
                      resize: 6, blur: 7};
   const modifier = {shift: 1, ctrl: 2, alt: 4, altGraph: 8, numLock: 16};
@@ -46,10 +45,11 @@ var pixmintHost = (() => {
   let image = null;
   let reportedWidth = 0, reportedHeight = 0;
   let unsavedWork = false;
-  let filesKept = false;
-  let filesRead = null;  // resolves to whether IndexedDB gave the working directory
-  let saving = false, saveAgain = false, saveQueued = false;
+  let workWatched = false;  // the editor's passes have begun, and with them its recovery copy
+  let programEnded = false;
+  let filesRead = null;  // resolves to what the browser keeps of the folders
   let audio = null;
+  let tonesPlaying = 0;
 
   function wake() {
     if (!wakeUp) return;
@@ -93,11 +93,14 @@ var pixmintHost = (() => {
             'Minus', 'Digit0'].includes(event.code);
   }
 
-  // Sound may start only after the user touched the page.
+  // Sound may start only after the user touched the page. A running audio context keeps the
+  // browser rendering silence, which costs as much as the whole page at rest: it runs only while
+  // a tone sounds.
   function startAudio() {
     const Context = window.AudioContext || window.webkitAudioContext;
-    if (!audio && Context) audio = new Context();
-    if (audio && audio.state === 'suspended') audio.resume();
+    if (audio || !Context) return;
+    audio = new Context();
+    if (tonesPlaying === 0) audio.suspend();
   }
 
   function report(width, height) {
@@ -180,79 +183,36 @@ var pixmintHost = (() => {
     addEventListener('blur', () => queueEvent(eventKind.blur));
   }
 
-  // The files of the working directory go to IndexedDB after every completed change. The
-  // program flushes every file it writes (fsync), which the runtime turns into a save of the
-  // directory before the call returns; the calls watched here (a file written and closed, a
-  // rename, a deletion) catch the rest: the page's uploads, deletions, writes without a flush.
-  // One save of these runs at a time; changes made meanwhile are saved by the next.
-  function saveFiles() {
-    if (!filesKept) return;
-    if (saving) {
-      saveAgain = true;
-      return;
-    }
-    saving = true;
-    FS.syncfs(false, error => {
-      saving = false;
-      if (error) notePage('pixmintStatus', 'The files could not be saved in this browser.');
-      if (saveAgain) {
-        saveAgain = false;
-        saveFiles();
-      }
-    });
-  }
-
-  // Saves once the program next waits, after all it changes in one go.
-  function queueSave() {
-    if (saveQueued) return;
-    saveQueued = true;
-    setTimeout(() => {
-      saveQueued = false;
-      saveFiles();
-      notePage('pixmintFilesChanged');
-    }, 0);
-  }
-
-  function watchFileChanges() {
-    const original = {write: FS.write, close: FS.close, rename: FS.rename, unlink: FS.unlink};
-    FS.write = function(stream, ...rest) {
-      stream.pixmintWritten = true;
-      return original.write.call(this, stream, ...rest);
-    };
-    FS.close = function(stream) {
-      const result = original.close.call(this, stream);
-      if (stream.pixmintWritten) queueSave();
-      return result;
-    };
-    FS.rename = function(...paths) {
-      const result = original.rename.apply(this, paths);
-      queueSave();
-      return result;
-    };
-    FS.unlink = function(path) {
-      const result = original.unlink.call(this, path);
-      queueSave();
-      return result;
-    };
-  }
-
   function notePage(hook, ...values) {
     if (typeof Module[hook] === 'function') Module[hook](...values);
   }
 
-  // Reading the directories out of IndexedDB takes a while; it starts as soon as the runtime's
-  // file system is there, while the program itself is still being compiled.
+  // Reading the folders out of IndexedDB takes a while; it starts as soon as the runtime's file
+  // system is there, while the program itself is still being compiled.
   function readFiles() {
-    FS.mkdir(storage);
-    FS.mount(IDBFS, {}, storage);
     ENV['XDG_STATE_HOME'] = stateDirectory;
-    filesRead = new Promise(resolve => {
-      try {
-        FS.syncfs(true, error => resolve(!error));
-      } catch (error) {
-        resolve(false);
-      }
-    });
+    filesRead = pixmintFiles.read(noteFileChange);
+    noteTimes();
+  }
+
+  function noteFileChange(what, paths) {
+    if (what === 'failed') {
+      notePage('pixmintStatus', 'The files could not be saved in this browser.');
+    } else if (what === 'replaced') {
+      // Of the user's files; the program's own state is its own business.
+      const users = list => list.filter(path => path.startsWith(workingDirectory + '/'))
+                                .map(path => path.slice(workingDirectory.length + 1));
+      const here = users(paths.here), elsewhere = users(paths.elsewhere);
+      if (here.length + elsewhere.length > 0) notePage('pixmintReplaced', {here, elsewhere});
+    }
+    notePage('pixmintFilesChanged');
+  }
+
+  // A tab may be closed, or its page frozen, at any time once it is hidden: the recovery copy
+  // then holds the work as it is, and every change is written back.
+  function keepWork() {
+    if (workWatched && !programEnded) Module['_pixmintKeepWork']();
+    pixmintFiles.writeBack();
   }
 
   function watchPage() {
@@ -262,9 +222,11 @@ var pixmintHost = (() => {
     watchPointer();
     watchKeys();
     canvas.focus();
-    addEventListener('pagehide', saveFiles);
+    addEventListener('pagehide', keepWork);
+    addEventListener('visibilitychange', () => {
+      if (document.visibilityState === 'hidden') keepWork();
+    });
     addEventListener('beforeunload', event => {
-      saveFiles();
       if (!unsavedWork) return;
       event.preventDefault();
       event.returnValue = '';
@@ -274,6 +236,19 @@ var pixmintHost = (() => {
   // The page is watched and the files are read while the program itself is still being
   // compiled; what happens meanwhile waits in the queue for the program.
   Module['preInit'] = [].concat(Module['preInit'] || [], watchPage, readFiles);
+
+  // When the start-up's steps end, in performance.now() milliseconds, for whoever measures it
+  // (bench/web/): the runtime's script ran, the folders were read, the program was compiled
+  // and instantiated; with firstFrameAt, its first frame was on the canvas.
+  function noteTimes() {
+    const times = Module['pixmintTimes'] = {script: performance.now()};
+    filesRead.then(() => times.filesRead = performance.now());
+    const ready = Module['onRuntimeInitialized'];
+    Module['onRuntimeInitialized'] = () => {
+      times.programReady = performance.now();
+      if (ready) ready();
+    };
+  }
 
   function isFile(path) {
     const found = FS.analyzePath(path);
@@ -330,34 +305,40 @@ var pixmintHost = (() => {
     },
 
     setUnsavedWork(unsaved) {
+      workWatched = true;
       unsavedWork = unsaved;
       document.title = unsaved ? '*pixmint' : 'pixmint';
     },
 
     tone(hertz, seconds) {
-      if (!audio || audio.state !== 'running') return;
+      if (!audio || audio.state === 'closed') return;
       const oscillator = audio.createOscillator();
       const gain = audio.createGain();
       oscillator.type = 'square';
       oscillator.frequency.value = hertz;
       gain.gain.value = 0.1;
       oscillator.connect(gain).connect(audio.destination);
+      oscillator.onended = () => {
+        if (--tonesPlaying === 0) audio.suspend();
+      };
+      ++tonesPlaying;
+      audio.resume();
       oscillator.start();
       oscillator.stop(audio.currentTime + seconds);
     },
 
     async openFiles() {
-      filesKept = await filesRead;
+      const kept = pixmintFiles.open(await filesRead);
       for (const directory of [workingDirectory, stateDirectory]) {
         if (!FS.analyzePath(directory).exists) FS.mkdir(directory);
       }
       FS.chdir(workingDirectory);
-      watchFileChanges();
-      notePage('pixmintFilesReady', filesKept);
+      kept.then(isKept => notePage('pixmintFilesReady', isKept));
     },
 
     ended(code) {
-      saveFiles();
+      programEnded = true;
+      pixmintFiles.writeBack();
       unsavedWork = false;
       notePage('pixmintEnded', code);
     },
@@ -377,9 +358,11 @@ var pixmintHost = (() => {
     // whole: the bytes go to a new file that is renamed over it, so that a file the program has
     // open keeps what it had.
     addFile(file, bytes) {
-      const temporary = workingDirectory + '/.upload-' + Math.random().toString(36).slice(2);
-      FS.writeFile(temporary, bytes);
-      FS.rename(temporary, workingDirectory + '/' + file);
+      pixmintFiles.put(workingDirectory + '/' + file, bytes);
+    },
+
+    deleteFile(file) {
+      pixmintFiles.remove(workingDirectory + '/' + file);
     },
   };
 })();

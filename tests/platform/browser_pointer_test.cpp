@@ -76,6 +76,21 @@ TEST(BrowserPointerTest, ProgramMovesThatCannotThrowItBackLeaveThemTogether) {
     EXPECT_TRUE(onTheSpot.together());
 }
 
+TEST(BrowserPointerTest, AResetPutsTheEmulatedPointerUnderTheUsersOrWhereItSaysWhenThatIsAway) {
+    BrowserPointer pointer;
+    pointer.moved({40, 150}, {0, 0});
+    pointer.programMoved({46, 150});
+    EXPECT_EQ(pointer.reset({160, 100}), (ScreenPoint{40, 150}));
+    EXPECT_TRUE(pointer.together());
+    EXPECT_EQ(pointer.moved({42, 151}, {40, 150}), (ScreenPoint{42, 151}));
+
+    BrowserPointer away;
+    away.moved({300, 80}, {0, 0});
+    away.left({319, 80});
+    EXPECT_EQ(away.reset({160, 100}), (ScreenPoint{160, 100}));
+    EXPECT_EQ(away.moved({3, 4}, {160, 100}), (ScreenPoint{3, 4}));
+}
+
 TEST(BrowserPointerTest, ANewPlacementOfTheScreenDoesNotMoveTheEmulatedPointer) {
     BrowserPointer pointer;
     pointer.moved({100, 100}, {0, 0});
