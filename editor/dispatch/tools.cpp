@@ -22,6 +22,8 @@
 
 namespace {
 
+constexpr int leftButton = 1;  // bit 0 of the mouse driver's buttons
+
 // A drawing tool: its TOOLS menu entry, and what it does on the cell a left press or the space
 // bar is on.
 struct DrawingTool {
@@ -120,7 +122,7 @@ void chooseTool(const ToolButton& button) {
 
 bool leftButtonHeldOn(Tool tool) {
     const MouseReading mouse = MouseState();
-    return mouse.buttons == 1 && editing_screen::toolBoxPress.contains(mouse.x, mouse.y) &&
+    return mouse.buttons == leftButton && editing_screen::toolBoxPress.contains(mouse.x, mouse.y) &&
            editing_screen::toolRowAt(mouse.y) == toolButton(tool).row;
 }
 

@@ -160,46 +160,53 @@ void writeTestPng(const std::string& name, const TestPng& png) {
     std::fclose(file);
 }
 
-TestPng readTestPng(const std::string& name) {
+void readPngWith(const std::string& name, int transforms,
+                 const std::function<void(png_structp, png_infop)>& take) {
     std::FILE* file = std::fopen(name.c_str(), "rb");
     if (file == nullptr) throw std::runtime_error("cannot read " + name);
     png_structp reader = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(reader);
-    TestPng png;
     if (setjmp(png_jmpbuf(reader))) {
         png_destroy_read_struct(&reader, &info, nullptr);
         std::fclose(file);
         throw std::runtime_error("libpng failed reading " + name);
     }
     png_init_io(reader, file);
-    png_read_png(reader, info, PNG_TRANSFORM_IDENTITY, nullptr);
-    png.width = static_cast<int>(png_get_image_width(reader, info));
-    png.height = static_cast<int>(png_get_image_height(reader, info));
-    png.colourType = png_get_color_type(reader, info);
-    png.bitDepth = png_get_bit_depth(reader, info);
-    png.interlaced = png_get_interlace_type(reader, info) != PNG_INTERLACE_NONE;
-    png_bytepp rows = png_get_rows(reader, info);
-    for (int y = 0; y < png.height; ++y) {
-        png.rows.insert(png.rows.end(), rows[y], rows[y] + rowBytes(png));
-    }
-    png_colorp colours = nullptr;
-    int colourCount = 0;
-    if (png_get_PLTE(reader, info, &colours, &colourCount) != 0) {
-        for (int i = 0; i < colourCount; ++i) {
-            png.palette.insert(png.palette.end(),
-                               {colours[i].red, colours[i].green, colours[i].blue});
-        }
-    }
-    png_bytep alphas = nullptr;
-    int alphaCount = 0;
-    if (png_get_tRNS(reader, info, &alphas, &alphaCount, nullptr) != 0) {
-        png.alphas.assign(alphas, alphas + alphaCount);
-    }
-    png_textp texts = nullptr;
-    const int textCount = png_get_text(reader, info, &texts, nullptr);
-    for (int i = 0; i < textCount; ++i) png.texts.emplace_back(texts[i].key, texts[i].text);
+    png_read_png(reader, info, transforms, nullptr);
+    take(reader, info);
     png_destroy_read_struct(&reader, &info, nullptr);
     std::fclose(file);
+}
+
+TestPng readTestPng(const std::string& name) {
+    TestPng png;
+    readPngWith(name, PNG_TRANSFORM_IDENTITY, [&](png_structp reader, png_infop info) {
+        png.width = static_cast<int>(png_get_image_width(reader, info));
+        png.height = static_cast<int>(png_get_image_height(reader, info));
+        png.colourType = png_get_color_type(reader, info);
+        png.bitDepth = png_get_bit_depth(reader, info);
+        png.interlaced = png_get_interlace_type(reader, info) != PNG_INTERLACE_NONE;
+        png_bytepp rows = png_get_rows(reader, info);
+        for (int y = 0; y < png.height; ++y) {
+            png.rows.insert(png.rows.end(), rows[y], rows[y] + rowBytes(png));
+        }
+        png_colorp colours = nullptr;
+        int colourCount = 0;
+        if (png_get_PLTE(reader, info, &colours, &colourCount) != 0) {
+            for (int i = 0; i < colourCount; ++i) {
+                png.palette.insert(png.palette.end(),
+                                   {colours[i].red, colours[i].green, colours[i].blue});
+            }
+        }
+        png_bytep alphas = nullptr;
+        int alphaCount = 0;
+        if (png_get_tRNS(reader, info, &alphas, &alphaCount, nullptr) != 0) {
+            png.alphas.assign(alphas, alphas + alphaCount);
+        }
+        png_textp texts = nullptr;
+        const int textCount = png_get_text(reader, info, &texts, nullptr);
+        for (int i = 0; i < textCount; ++i) png.texts.emplace_back(texts[i].key, texts[i].text);
+    });
     return png;
 }
 

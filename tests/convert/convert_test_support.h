@@ -1,6 +1,9 @@
 #pragma once
 
+#include <png.h>
+
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <utility>
@@ -51,6 +54,11 @@ struct TestPng {
 
 void writeTestPng(const std::string& name, const TestPng& png);
 TestPng readTestPng(const std::string& name);
+
+// Reads the named PNG whole with libpng, the PNG_TRANSFORM_ values given applied, and hands its
+// read structures to `take`. Raises std::runtime_error when the file cannot be read.
+void readPngWith(const std::string& name, int transforms,
+                 const std::function<void(png_structp, png_infop)>& take);
 
 // An 8-bit RGBA test picture, four bytes a pixel.
 TestPng rgbaPng(int width, int height, const std::vector<std::uint8_t>& rgba);

@@ -4,9 +4,9 @@
 #include <png.h>
 
 #include <cmath>
-#include <csetjmp>
-#include <cstdio>
 #include <stdexcept>
+
+#include "tests/convert/convert_test_support.h"
 
 namespace {
 
@@ -153,34 +153,23 @@ std::array<std::uint8_t, 4> RgbaPicture::at(int x, int y) const {
 }
 
 RgbaPicture readRgbaPng(const std::string& name) {
-    std::FILE* file = std::fopen(name.c_str(), "rb");
-    if (file == nullptr) throw std::runtime_error("cannot read " + name);
-    png_structp reader = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(reader);
     RgbaPicture picture;
-    if (setjmp(png_jmpbuf(reader))) {
-        png_destroy_read_struct(&reader, &info, nullptr);
-        std::fclose(file);
-        throw std::runtime_error("libpng failed reading " + name);
-    }
-    png_init_io(reader, file);
-    png_read_png(reader, info,
-                 PNG_TRANSFORM_EXPAND | PNG_TRANSFORM_STRIP_16 | PNG_TRANSFORM_GRAY_TO_RGB,
-                 nullptr);
-    picture.width = static_cast<int>(png_get_image_width(reader, info));
-    picture.height = static_cast<int>(png_get_image_height(reader, info));
-    const std::size_t channels = png_get_rowbytes(reader, info) / picture.width;
-    png_bytepp rows = png_get_rows(reader, info);
-    for (int y = 0; y < picture.height; ++y) {
-        for (int x = 0; x < picture.width; ++x) {
-            const png_bytep pixel = rows[y] + channels * x;
-            picture.rgba.insert(picture.rgba.end(),
+    readPngWith(name, PNG_TRANSFORM_EXPAND | PNG_TRANSFORM_STRIP_16 | PNG_TRANSFORM_GRAY_TO_RGB,
+                [&](png_structp reader, png_infop info) {
+                    picture.width = static_cast<int>(png_get_image_width(reader, info));
+                    picture.height = static_cast<int>(png_get_image_height(reader, info));
+                    const std::size_t channels = png_get_rowbytes(reader, info) / picture.width;
+                    png_bytepp rows = png_get_rows(reader, info);
+                    for (int y = 0; y < picture.height; ++y) {
+                        for (int x = 0; x < picture.width; ++x) {
+                            const png_bytep pixel = rows[y] + channels * x;
+                            picture.rgba.insert(
+                                picture.rgba.end(),
                                 {pixel[0], pixel[1], pixel[2],
                                  static_cast<std::uint8_t>(channels == 4 ? pixel[3] : 255)});
-        }
-    }
-    png_destroy_read_struct(&reader, &info, nullptr);
-    std::fclose(file);
+                        }
+                    }
+                });
     return picture;
 }
 
